@@ -139,6 +139,55 @@ function(corvessa_use_restricted_includes target)
     target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:Corvessa,COMPILE_OPTIONS>)
 endfunction()
 
+# Precompiled framework headers. Nearly all of a translation unit's compile time goes into
+# JUCE's module headers (a window test parses about 190,000 lines of them), so they are
+# compiled once per configuration into a header that every library, test and benchmark of
+# ours reuses. Owners are OBJECT libraries of one empty file that nobody links; the engines and
+# their tests, which see only juce_core, reuse a juce_core header of their own. GCC takes a
+# precompiled header only when the flags it was made with match, so each owner is compiled
+# exactly as the targets that reuse it (warnings as errors turn a refused header into a failed
+# build, never into a silently slow one).
+option(CORVESSA_PRECOMPILED_HEADERS "Compile the framework's headers once per configuration" ON)
+set(CORVESSA_FRAMEWORK_HEADERS
+    <juce_audio_utils/juce_audio_utils.h>
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_gui_extra/juce_gui_extra.h>
+    <juce_cryptography/juce_cryptography.h>)
+set(_pch_source "${CMAKE_BINARY_DIR}/corvessa-pch-owner.cpp")
+file(WRITE "${_pch_source}" "// Owns a precompiled header; compiles to nothing.\n")
+
+# corvessa_add_pch_owner(name [JUCE_CORE_ONLY] [TESTS] [EXECUTABLES]): the owner of one
+# precompiled header, for libraries (position-independent code) or for executables (-fPIE,
+# which GCC also insists on matching).
+function(corvessa_add_pch_owner name)
+    cmake_parse_arguments(ARG "JUCE_CORE_ONLY;TESTS;EXECUTABLES" "" "" ${ARGN})
+    add_library(${name} OBJECT "${_pch_source}")
+    if(ARG_EXECUTABLES)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    endif()
+    if(ARG_JUCE_CORE_ONLY)
+        corvessa_use_restricted_includes(${name} JUCE_CORE_ONLY)
+        set(_headers <juce_core/juce_core.h>)
+    else()
+        corvessa_use_archive_settings(${name})
+        set(_headers ${CORVESSA_FRAMEWORK_HEADERS})
+    endif()
+    target_compile_options(${name} PRIVATE ${CORVESSA_WARNINGS})
+    if(ARG_TESTS)
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+        list(APPEND _headers <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_precompile_headers(${name} PRIVATE ${_headers})
+endfunction()
+
+# corvessa_reuse_pch(target owner): compiles the target with the owner's precompiled header.
+function(corvessa_reuse_pch target owner)
+    if(CORVESSA_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
+endfunction()
+
 # corvessa_add_code_library(name FOLDERS folder... [USES folder...] [JUCE_CORE_ONLY]): an OBJECT
 # library of the .cpp files in the given src/ folders (not recursive), linked into the archive.
 # Its sources may include the top-level folders of FOLDERS and of USES, nothing else of ours.
@@ -163,6 +212,11 @@ function(corvessa_add_code_library name)
         corvessa_use_restricted_includes(${name} SOURCES ${_visible})
     endif()
     target_compile_options(${name} PRIVATE ${CORVESSA_WARNINGS})
+    if(ARG_JUCE_CORE_ONLY)
+        corvessa_reuse_pch(${name} corvessa_pch_core)
+    else()
+        corvessa_reuse_pch(${name} corvessa_pch_framework)
+    endif()
     target_sources(Corvessa PRIVATE $<TARGET_OBJECTS:${name}>)
 endfunction()
 
@@ -183,6 +237,12 @@ function(corvessa_link_archive target)
     corvessa_use_archive_settings(${target})
     target_link_libraries(${target} PRIVATE Corvessa)
 endfunction()
+
+if(CORVESSA_PRECOMPILED_HEADERS)
+    corvessa_add_pch_owner(corvessa_pch_framework)
+    corvessa_add_pch_owner(corvessa_pch_core JUCE_CORE_ONLY)
+    corvessa_add_pch_owner(corvessa_pch_framework_executables EXECUTABLES)
+endif()
 
 # Engines: juce_core only, no GUI class, no plug-in class; tested without a window or a processor.
 corvessa_add_code_library(corvessa_harmony FOLDERS harmony JUCE_CORE_ONLY)

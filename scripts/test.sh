@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first a Release build (unit tests, the headless
-# VST3 host tests, benchmarks built and smoke-run), then a Debug build of the unit tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer (where JUCE assertions also fail),
-# then the processor's tests (its threads: generation, parameters, state saves), the kit's
+# Builds everything and runs every test: first a Release build of the plug-in (the headless
+# VST3 host tests load it as a host does, benchmarks built and smoke-run), then a Debug build
+# of the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (where JUCE
+# assertions also fail; every unit test runs there, once), then the processor's tests (its threads: generation, parameters, state saves), the kit's
 # (its worker threads) and the hosted plug-in's under ThreadSanitizer, and last the fuzz
 # targets of every parser of outside input, built with clang's libFuzzer and each run for a few
 # seconds from its seeds.
@@ -38,8 +38,11 @@ run_suite() {
     (cd "$dir" && HOME="$test_home" ctest -j "$jobs" --output-on-failure --timeout 300)
 }
 
-phase "Release: unit tests, host tests, benchmarks"
-run_suite build/test-release all -DCMAKE_BUILD_TYPE=Release
+phase "Release: the plug-in, host tests, benchmarks"
+# The unit tests are not built here: they run in the sanitizer build below, which fails on
+# everything a Release run would and on JUCE's assertions and memory faults besides. Building
+# them in both builds doubled the largest part of the compile.
+run_suite build/test-release all -DCMAKE_BUILD_TYPE=Release -DCORVESSA_BUILD_TESTS=OFF
 if [ -x build/test-release/bench/corvessa_bench ]; then
     HOME="$test_home" build/test-release/bench/corvessa_bench --benchmark_min_time=0.01 > build/test-release/bench.txt
     echo "benchmarks ran: $(grep -c '^BM_' build/test-release/bench.txt) figures (build/test-release/bench.txt)"
