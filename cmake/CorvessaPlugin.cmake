@@ -201,7 +201,7 @@ corvessa_add_code_library(corvessa_processor
     USES compile song harmony mood kit editor chord_editor projects)
 # The window and what hangs off it.
 corvessa_add_code_library(corvessa_ui
-    FOLDERS editor editor/look editor/panels editor/views chord_editor chord_editor/widgets mood/panel projects
+    FOLDERS editor editor/window editor/look editor/panels editor/views chord_editor chord_editor/widgets mood/panel projects
     USES processor compile song harmony mood kit)
 
 target_include_directories(Corvessa PRIVATE "${PROJECT_SOURCE_DIR}/src")

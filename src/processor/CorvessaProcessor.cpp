@@ -4,7 +4,7 @@
 // files beside this one.
 #include "processor/CorvessaProcessor.h"
 
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 #include "processor/CorvessaServiceConfig.h"
 #include "processor/playback/CompiledSlotNotes.h"
 #include "processor/playback/SectionTimeline.h"

@@ -1,5 +1,5 @@
 // The channel-1 layer mix, the Shimmer style and the MIDI clip tiles.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/OutputLayerChoice.h"
 #include "editor/look/Palette.h"
