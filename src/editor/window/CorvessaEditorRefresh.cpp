@@ -5,6 +5,7 @@
 #include "editor/EditorClock.h"
 #include "editor/EditorTexts.h"
 #include "editor/look/Palette.h"
+#include "editor/panels/ComboSelection.h"
 #include "harmony/ScaleTable.h"
 #include "kit/dialogs/UpdateVersionText.h"
 #include "processor/CorvessaProcessor.h"
