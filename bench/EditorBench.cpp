@@ -1,7 +1,7 @@
 // The plug-in window's steady costs: one 33 ms refresh tick with nothing changed, and one full
 // paint of the canvas at scales 1.0 and 2.0. Each reports the median in microseconds, the
 // tick's share of its period, and a fingerprint of what it produced.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 #include "processor/CorvessaProcessor.h"
 
 #include <benchmark/benchmark.h>

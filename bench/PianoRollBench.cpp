@@ -2,8 +2,8 @@
 // window repaints it on every refresh tick: once with a draft's own layer notes, once reading
 // the compiled section's notes from the processor. Reports the time of one paint and a
 // fingerprint of the pixels.
+#include "compile/CompiledSection.h"
 #include "editor/views/PianoRollComponent.h"
-#include "processor/CompiledSection.h"
 #include "processor/CorvessaProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -85,9 +85,11 @@ endif()
 
 # Each library of ours sees only the source folders it may use and, for the engines, only the
 # JUCE module they may use (juce_core), so that a wrong include fails the build. A library's
-# include root is a folder of symbolic links made at configure time: <root>/src holds one link
-# per allowed top-level folder of src/, <root>/modules one per allowed JUCE module. Libraries
-# that may use every module the archive owns keep the framework's own modules folder.
+# include root is a folder of symbolic links made at configure time: <root>/src/<folder> holds a
+# link to each header of every allowed folder of src/ (a folder's sub-folders are allowed one by
+# one, so that a library may see editor/look without the window in editor/), <root>/modules one
+# link per allowed JUCE module. Libraries that may use every module the archive owns keep the
+# framework's own modules folder. A header added to an allowed folder re-runs the configuration.
 
 # A regular expression matching exactly this text.
 function(corvessa_regex_escape out text)
@@ -101,7 +103,15 @@ function(corvessa_make_include_root root)
     file(REMOVE_RECURSE "${root}")
     file(MAKE_DIRECTORY "${root}/src")
     foreach(_folder IN LISTS ARG_SOURCES)
-        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${_folder}" "${root}/src/${_folder}" SYMBOLIC)
+        if(NOT IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${_folder}")
+            message(FATAL_ERROR "No source folder src/${_folder}")
+        endif()
+        file(MAKE_DIRECTORY "${root}/src/${_folder}")
+        file(GLOB _headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${_folder}/*.h")
+        foreach(_header IN LISTS _headers)
+            get_filename_component(_name "${_header}" NAME)
+            file(CREATE_LINK "${_header}" "${root}/src/${_folder}/${_name}" SYMBOLIC)
+        endforeach()
     endforeach()
     if(ARG_MODULES)
         file(MAKE_DIRECTORY "${root}/modules")
@@ -190,16 +200,16 @@ endfunction()
 
 # corvessa_add_code_library(name FOLDERS folder... [USES folder...] [JUCE_CORE_ONLY]): an OBJECT
 # library of the .cpp files in the given src/ folders (not recursive), linked into the archive.
-# Its sources may include the top-level folders of FOLDERS and of USES, nothing else of ours.
+# Its sources may include the headers of the folders in FOLDERS and USES (each folder by itself,
+# not its sub-folders), nothing else of ours; a header they include is seen through the same
+# root, so USES names the folders below that those headers include too.
 function(corvessa_add_code_library name)
     cmake_parse_arguments(ARG "JUCE_CORE_ONLY" "" "FOLDERS;USES" ${ARGN})
     set(_sources "")
-    set(_visible ${ARG_USES})
+    set(_visible ${ARG_FOLDERS} ${ARG_USES})
     foreach(_folder IN LISTS ARG_FOLDERS)
         file(GLOB _found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${_folder}/*.cpp")
         list(APPEND _sources ${_found})
-        string(REGEX REPLACE "/.*" "" _top "${_folder}")
-        list(APPEND _visible ${_top})
     endforeach()
     list(REMOVE_DUPLICATES _visible)
     if(NOT _sources)
@@ -244,6 +254,10 @@ if(CORVESSA_PRECOMPILED_HEADERS)
     corvessa_add_pch_owner(corvessa_pch_framework_executables EXECUTABLES)
 endif()
 
+# The layers, from the bottom up. A library may include its own folders and those of the layers
+# below it, nothing above: the engines see no plug-in class, the plug-in class no window or panel,
+# a panel neither the window nor another panel.
+
 # Engines: juce_core only, no GUI class, no plug-in class; tested without a window or a processor.
 corvessa_add_code_library(corvessa_harmony FOLDERS harmony JUCE_CORE_ONLY)
 # The song's plain records (a section and the names it is read with), shared by the engines.
@@ -251,17 +265,39 @@ corvessa_add_code_library(corvessa_song FOLDERS song USES harmony JUCE_CORE_ONLY
 # The section compile: a song and its settings into the notes of the three layers.
 corvessa_add_code_library(corvessa_compile FOLDERS compile USES song harmony JUCE_CORE_ONLY)
 corvessa_add_code_library(corvessa_mood FOLDERS mood USES song harmony JUCE_CORE_ONLY)
+set(CORVESSA_ENGINE_FOLDERS harmony song compile mood)
+
 # The maker's kit, namespace velmar, with the AI-client bridge; one sub-folder per concern. It
 # uses the framework's GUI and audio modules but nothing of the product.
-corvessa_add_code_library(velmar_kit FOLDERS kit kit/json kit/platform kit/services kit/dialogs kit/clips kit/bridge)
-# The plug-in class and what it composes (state, playback, sync, clips); it creates the window,
-# whose header names the panels of the chord editor, the mood panel and the project library.
+set(CORVESSA_KIT_FOLDERS kit/json kit/platform kit/services kit/dialogs kit/clips kit/bridge)
+corvessa_add_code_library(velmar_kit FOLDERS ${CORVESSA_KIT_FOLDERS})
+
+# The plug-in class and what it composes (state, playback, sync, clips). Its window is made in
+# the window's library (createEditor), so it sees no window or panel.
+set(CORVESSA_PLUGIN_FOLDERS processor processor/state processor/playback processor/sync processor/clips)
 corvessa_add_code_library(corvessa_processor
-    FOLDERS processor processor/state processor/playback processor/sync processor/clips
-    USES compile song harmony mood kit editor chord_editor projects)
-# The window and what hangs off it.
-corvessa_add_code_library(corvessa_ui
-    FOLDERS editor editor/look editor/panels editor/views chord_editor chord_editor/widgets mood/panel projects
-    USES processor compile song harmony mood kit)
+    FOLDERS ${CORVESSA_PLUGIN_FOLDERS}
+    USES ${CORVESSA_ENGINE_FOLDERS} ${CORVESSA_KIT_FOLDERS})
+
+# The shared widgets: the look, the generic panels and dialogs, the views of a song.
+set(CORVESSA_WIDGET_FOLDERS editor/look editor/panels editor/views)
+corvessa_add_code_library(corvessa_widgets
+    FOLDERS ${CORVESSA_WIDGET_FOLDERS}
+    USES ${CORVESSA_PLUGIN_FOLDERS} ${CORVESSA_ENGINE_FOLDERS} ${CORVESSA_KIT_FOLDERS})
+
+# The panels, each on its own: the chord editor, the mood generator's panel, the project library
+# and presets.
+set(CORVESSA_BELOW_PANELS
+    ${CORVESSA_WIDGET_FOLDERS} ${CORVESSA_PLUGIN_FOLDERS} ${CORVESSA_ENGINE_FOLDERS} ${CORVESSA_KIT_FOLDERS})
+corvessa_add_code_library(corvessa_chord_editor
+    FOLDERS chord_editor chord_editor/widgets USES ${CORVESSA_BELOW_PANELS})
+corvessa_add_code_library(corvessa_mood_panel FOLDERS mood/panel USES ${CORVESSA_BELOW_PANELS})
+corvessa_add_code_library(corvessa_projects FOLDERS projects USES ${CORVESSA_BELOW_PANELS})
+set(CORVESSA_PANEL_FOLDERS chord_editor chord_editor/widgets mood/panel projects)
+
+# The window: the CorvessaEditor class (editor/window) and its own helpers (editor); it holds the
+# panels.
+corvessa_add_code_library(corvessa_window
+    FOLDERS editor editor/window USES ${CORVESSA_PANEL_FOLDERS} ${CORVESSA_BELOW_PANELS})
 
 target_include_directories(Corvessa PRIVATE "${PROJECT_SOURCE_DIR}/src")

@@ -1,6 +1,6 @@
 #include "chord_editor/ChoiceBox.h"
 
-#include "editor/EditorTexts.h"
+#include "editor/panels/ComboSelection.h"
 
 void fillChoiceBox (juce::ComboBox& box, const juce::StringArray& entries, int firstId,
                     const std::function<bool (const juce::String&)>& test)

@@ -58,20 +58,6 @@ juce::String formatBpmRange (const juce::String& tempoText, const juce::String& 
     return low == high ? juce::String (low) : juce::String (low) + "-" + juce::String (high);
 }
 
-void selectComboItemByText (juce::ComboBox& combo, const juce::String& text)
-{
-    for (int i = 0; i < combo.getNumItems(); ++i)
-    {
-        if (combo.getItemText (i) == text)
-        {
-            combo.setSelectedItemIndex (i, juce::dontSendNotification);
-            return;
-        }
-    }
-
-    combo.setText (text, juce::dontSendNotification);
-}
-
 juce::String formatOctaveOffset (int offset)
 {
     return offset > 0 ? "+" + juce::String (offset) : juce::String (offset);

@@ -2,16 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Texts the window derives from values, and the combo lookup by text. Pure functions (except
-// the combo one, which changes the combo without notification); message thread for the combo.
+// Texts the window derives from values. Pure functions; any thread.
 
 // The recommended tempo range a section's tempo text gives ("90-110", "120"), or the fallback
 // when the text holds no number.
 juce::String formatBpmRange (const juce::String& tempoText, const juce::String& fallback);
-
-// Selects, without notification, the first item whose text is exactly `text`; without one the
-// combo shows the text itself.
-void selectComboItemByText (juce::ComboBox& combo, const juce::String& text);
 
 // "+2", "0", "-3".
 juce::String formatOctaveOffset (int offset);

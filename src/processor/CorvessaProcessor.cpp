@@ -4,7 +4,6 @@
 // files beside this one.
 #include "processor/CorvessaProcessor.h"
 
-#include "editor/CorvessaEditor.h"
 #include "processor/CorvessaServiceConfig.h"
 #include "processor/playback/CompiledSlotNotes.h"
 #include "processor/playback/SectionTimeline.h"
@@ -122,11 +121,6 @@ void CorvessaProcessor::setCurrentProgram (int)             {}
 // Hosts list the one program by name, and the SDK's validator refuses a program without one.
 const juce::String CorvessaProcessor::getProgramName (int)  { return "Default"; }
 void CorvessaProcessor::changeProgramName (int, const juce::String&) {}
-
-juce::AudioProcessorEditor* CorvessaProcessor::createEditor()
-{
-    return new CorvessaEditor (*this);
-}
 
 juce::VST3ClientExtensions* CorvessaProcessor::getVST3ClientExtensions()
 {

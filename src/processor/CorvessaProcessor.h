@@ -100,6 +100,7 @@ public:
     bool producesMidi() const override;
     double getTailLengthSeconds() const override;
     bool hasEditor() const override;
+    // Defined with the window (editor/window), so that the plug-in class never includes it.
     juce::AudioProcessorEditor* createEditor() override;
     int getNumPrograms() override;
     int getCurrentProgram() override;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "compile/CompiledSection.h"
 #include "editor/EditorFixture.h"
-#include "processor/CompiledSection.h"
 
 #include <vector>
 

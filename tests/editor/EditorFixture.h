@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 #include "editor/EditorClock.h"
 #include "kit/services/SettingsStore.h"
 #include "processor/CorvessaProcessor.h"

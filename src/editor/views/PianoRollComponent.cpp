@@ -1,9 +1,9 @@
 #include "editor/views/PianoRollComponent.h"
 
+#include "compile/CompiledSection.h"
 #include "editor/look/Palette.h"
 #include "editor/views/HoverReport.h"
 #include "harmony/ChordEditorVocabulary.h"
-#include "processor/CompiledSection.h"
 #include "processor/CorvessaProcessor.h"
 
 #include <algorithm>

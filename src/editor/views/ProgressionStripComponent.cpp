@@ -1,8 +1,8 @@
 #include "editor/views/ProgressionStripComponent.h"
 
+#include "compile/CompiledSection.h"
 #include "editor/look/Palette.h"
 #include "editor/views/HoverReport.h"
-#include "processor/CompiledSection.h"
 
 #include <algorithm>
 #include <cmath>

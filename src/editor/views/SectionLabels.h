@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SectionData.h"
+#include "song/SectionData.h"
 
 // The texts that name a section in the window. A name may carry a short label and a detail
 // separated by " - " (or " – "): "A - Intro" shows "A" on its button and reads "A - Intro".

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/views/SectionLabels.h"
-#include "processor/SectionData.h"
+#include "song/SectionData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SectionData.h"
+#include "song/SectionData.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "mood/MoodGenerator.h"
 #include "mood/panel/MoodOverviewTable.h"
-#include "processor/SectionData.h"
+#include "song/SectionData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

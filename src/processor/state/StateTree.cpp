@@ -1,7 +1,7 @@
 #include "processor/state/StateTree.h"
 
-#include "processor/sync/InstanceSyncLink.h"
 #include "processor/state/SectionPlaybackMode.h"
+#include "processor/state/SyncMode.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/platform/NamedProcessLock.h"
+#include "processor/state/SyncMode.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -15,21 +16,6 @@
 // What the record's payload holds is the owner's business (see InstanceSyncLink).
 namespace InstanceSync
 {
-// The role of an instance among the instances that keep in step.
-enum class Mode : int
-{
-    Off = 0,
-    Leader = 1,
-    Follower = 2
-};
-
-// 0, 1 and 2 map to themselves, anything else to Off.
-Mode toMode (int value) noexcept;
-// "Off", "Leader" or "Follower"; any other value gives "Off".
-juce::String getModeName (Mode mode);
-// The same for a stored or reported role number (getSyncMode); any other number is "Off".
-juce::String getModeName (int mode);
-
 // What a leader shares: the section it shows and an opaque JSON object.
 struct SharedSnapshot
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A piano roll with its processor, fed with hand-made chords whose layer notes the test chooses.
+#include "compile/CompiledSection.h"
 #include "editor/views/PianoRollComponent.h"
-#include "processor/CompiledSection.h"
 #include "processor/CorvessaProcessor.h"
 #include "support/MessagePump.h"
 

@@ -1,7 +1,7 @@
+#include "compile/CompiledSection.h"
 #include "editor/look/Palette.h"
 #include "editor/views/ProgressionStripComponent.h"
 #include "editor/views/ViewTestSupport.h"
-#include "processor/CompiledSection.h"
 #include "support/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "chord_editor/ChordEditPopover.h"
 #include "chord_editor/ChordEditState.h"
+#include "compile/CompiledSection.h"
 #include "editor/SectionHistory.h"
 #include "editor/StatusHintLabel.h"
 #include "editor/look/EditorLookAndFeel.h"
@@ -23,7 +24,6 @@
 #include "editor/views/SectionRowComponent.h"
 #include "harmony/ProgressionText.h"
 #include "mood/panel/MoodGeneratorComponent.h"
-#include "processor/CompiledSection.h"
 #include "projects/ChordJsonOverlay.h"
 #include "projects/ProjectLibraryOverlay.h"
 

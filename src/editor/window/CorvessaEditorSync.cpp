@@ -1,5 +1,5 @@
 // The sync controls and the read-only state of a follower's window.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/look/Palette.h"
 #include "processor/CorvessaProcessor.h"

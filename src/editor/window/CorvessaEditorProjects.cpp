@@ -1,7 +1,7 @@
 // The window's side of the project library, the chord-preset overlay and the support snapshot.
 // All file work runs here on the message thread, synchronously; the arrangement changes only
 // through the processor's export, validate and apply services.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/EditorClock.h"
 #include "editor/look/Palette.h"

@@ -1,6 +1,6 @@
 // The arrangement, voicing and header controls: how they are built and how their changes are
 // dispatched.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/ArrangementChoices.h"
 #include "editor/look/Palette.h"

@@ -1,4 +1,4 @@
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/look/Palette.h"

@@ -2,7 +2,7 @@
 // that is compiled and shown without being committed, with its own undo history, and that is
 // applied, cancelled or abandoned as a whole. The processor's progression is written only by a
 // commit.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "chord_editor/ChordBuilder.h"
 #include "chord_editor/ChordDraftTokens.h"

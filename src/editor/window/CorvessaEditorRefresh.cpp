@@ -1,10 +1,11 @@
 // The 33 ms tick, its two one-shot companions and the status line: the window pulls everything
 // it shows from the processor and never waits to be called.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/EditorClock.h"
 #include "editor/EditorTexts.h"
 #include "editor/look/Palette.h"
+#include "editor/panels/ComboSelection.h"
 #include "harmony/ScaleTable.h"
 #include "kit/dialogs/UpdateVersionText.h"
 #include "processor/CorvessaProcessor.h"

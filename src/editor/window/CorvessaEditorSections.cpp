@@ -1,5 +1,5 @@
 // The section row and the section history: the window's section operations.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/look/Palette.h"
 #include "kit/dialogs/PopupMenuPlacement.h"

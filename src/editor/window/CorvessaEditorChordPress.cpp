@@ -2,7 +2,7 @@
 // editor, a press held for 250 ms plays it until release, a right click opens the chord menu.
 // Also the chord highlight with its hint, and the question that protects a chord edit when
 // another panel is opened.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "chord_editor/ChordViewSelection.h"
 #include "processor/CorvessaProcessor.h"

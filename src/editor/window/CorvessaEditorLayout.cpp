@@ -1,6 +1,6 @@
 // The canvas: scaling, every child's rectangle and visibility, the raising of panels, and the
 // painting of the cards.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/look/Palette.h"

@@ -1,7 +1,7 @@
 // Two ways of changing the song without the chord draft: the "Chord Progression" text panel,
 // where the progression is typed (and applied 500 ms after the last keystroke, on Return and on
 // Close), and the global scale, which gives every section the same key, scale and tempo text.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/look/Palette.h"
 #include "harmony/ScaleTable.h"

@@ -1,10 +1,10 @@
 // The channel-1 layer mix, the Shimmer style and the MIDI clip tiles.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
+#include "compile/CompiledSection.h"
 #include "editor/OutputLayerChoice.h"
 #include "editor/look/Palette.h"
 #include "kit/clips/FileClipboard.h"
-#include "processor/CompiledSection.h"
 #include "processor/CorvessaProcessor.h"
 
 namespace

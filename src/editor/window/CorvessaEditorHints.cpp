@@ -1,7 +1,7 @@
 // Hover hints: while the pointer rests on a control, the status row's hint line says what the
 // control does. The texts are shorter than the tooltips and worded differently on purpose (the
 // tooltips are set where the controls are built).
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "processor/CorvessaProcessor.h"
 

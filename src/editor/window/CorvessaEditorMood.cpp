@@ -1,6 +1,6 @@
 // The window's side of the mood generator panel: its settings kept in the processor's state,
 // showing and hiding it, and the generated sections replacing the song.
-#include "editor/CorvessaEditor.h"
+#include "editor/window/CorvessaEditor.h"
 
 #include "editor/look/Palette.h"
 #include "processor/CorvessaProcessor.h"
