@@ -171,7 +171,8 @@ file(WRITE "${_pch_source}" "// Owns a precompiled header; compiles to nothing.\
 # which GCC also insists on matching).
 function(corvessa_add_pch_owner name)
     cmake_parse_arguments(ARG "JUCE_CORE_ONLY;TESTS;EXECUTABLES" "" "" ${ARGN})
-    add_library(${name} OBJECT "${_pch_source}")
+    # Built only for the targets that reuse it.
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL "${_pch_source}")
     if(ARG_EXECUTABLES)
         set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
         target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})

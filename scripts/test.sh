@@ -67,19 +67,25 @@ cmake -S . -B build/test-tsan -G Ninja "$service" -DCMAKE_BUILD_TYPE=Debug -DCOR
 cmake --build build/test-tsan -j "$jobs" --target processor_tests kit_tests bridge_tests corvessa_host_tests
 host_tests=$(find build/test-tsan/tests/host -type f -name corvessa_host_tests -perm -u+x | head -n1)
 # Each suite runs as a few processes side by side, each taking its share of the tests (GoogleTest's
-# sharding); the shared test main gives every process a HOME of its own. Under the sanitizer the
-# window tests of the host's suite take minutes each, and one process running them all in turn
-# would hold CI for far longer than the rest of it.
+# sharding); the shared test main gives every process a HOME of its own.
 # The kit's suites hold its worker threads (telemetry, update check, support request); the
 # host's suite runs the plug-in (built with the sanitizer too) under a host's threads: its
 # message thread, the host's parameter edits and the audio callback.
+# Of the host's window tests only the one whose window edits meet the playing audio thread runs
+# here: the others drive the window on the message thread alone, take minutes each under this
+# sanitizer (drawing), and run in the Release build; sync between instances has tests of its own.
 # A JUCE assertion only logs: it fails the run here too.
+host_filter="-HostedWindow.*:HostedChordEdit.*:HostedMoodPanel.*:HostedProjectLibrary.*"
+host_filter+=":HostedEditor.OpensAtTheCanvasSizeAgainAndAgain:HostedEditor.DrawsIntoTheHostWindowOnADisplay"
+host_filter+=":HostedEditor.SectionsEditedByMouseAndKeysReachTheSavedState"
 shards=$(( jobs < 4 ? jobs : 4 ))
 for suite in build/test-tsan/tests/processor_tests build/test-tsan/tests/kit_tests build/test-tsan/tests/bridge_tests "$host_tests"; do
     log=build/test-tsan/$(basename "$suite").log
+    filter="*"
+    [ "$suite" = "$host_tests" ] && filter=$host_filter
     pids=()
     for ((shard = 0; shard < shards; ++shard)); do
-        HOME="$test_home" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+        HOME="$test_home" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard GTEST_FILTER="$filter" \
             TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
             "$suite" > "$log.$shard" 2>&1 &
         pids+=($!)
