@@ -2,6 +2,8 @@
 
 #include "projects/ProjectFileDocument.h"
 
+#include "kit/platform/RegularFileReader.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <algorithm>
@@ -51,37 +53,26 @@ std::vector<ProjectLibraryEntry> makeProjectLibraryEntries (const juce::Array<ju
 
 juce::String hashFileContents (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Only what a load would read: a link to an endless device or a pipe must not stall a save.
+    const auto content = velmar::readRegularFile (file, maxProjectFileBytes);
+
+    if (! content.wasRead())
         return {};
 
-    return juce::SHA256 (file).toHexString();
+    return juce::SHA256 (content.bytes.getData(), content.bytes.getSize()).toHexString();
 }
 
 bool readProjectFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
 {
     bytes.reset();
 
-    if (! file.existsAsFile())
+    // A pipe or a device in the library is refused without waiting for it.
+    auto content = velmar::readRegularFile (file, maxProjectFileBytes);
+
+    if (! content.wasRead() || content.bytes.isEmpty())
         return false;
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    // The size on disk is only a hint: the file may grow while it is read, so the read itself
-    // stops one byte past the limit.
-    if (in.getTotalLength() > maxProjectFileBytes)
-        return false;
-
-    const auto read = in.readIntoMemoryBlock (bytes, (ssize_t) maxProjectFileBytes + 1);
-
-    if (read == 0 || (juce::int64) bytes.getSize() > maxProjectFileBytes)
-    {
-        bytes.reset();
-        return false;
-    }
-
+    bytes.swapWith (content.bytes);
     return true;
 }
 

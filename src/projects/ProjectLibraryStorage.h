@@ -21,14 +21,15 @@ juce::Array<juce::File> listProjectFiles (const juce::File& folder);
 // order ignoring case.
 std::vector<ProjectLibraryEntry> makeProjectLibraryEntries (const juce::Array<juce::File>& files);
 
-// The SHA-256 of the file's whole content in lower-case hex; empty when it is not a file.
+// The SHA-256 of the file's whole content in lower-case hex; empty when it is not a regular
+// file (a pipe, a device) or is larger than maxProjectFileBytes.
 juce::String hashFileContents (const juce::File& file);
 
 // The largest project file the library reads. Larger files are refused, never loaded whole.
 constexpr juce::int64 maxProjectFileBytes = 16 * 1024 * 1024;
 
-// Reads the whole file into `bytes`; false when it is not a readable file, is empty or is
-// larger than maxProjectFileBytes.
+// Reads the whole file into `bytes`, never waiting on a pipe or a device; false when it is not
+// a readable regular file, is empty or is larger than maxProjectFileBytes.
 bool readProjectFileBytes (const juce::File& file, juce::MemoryBlock& bytes);
 
 // Replaces the file's content with the text as UTF-8 (no header bytes): written to a hidden

@@ -4,6 +4,7 @@
 #include "ProcessorTestSupport.h"
 
 #include "processor/sync/InstanceSyncLink.h"
+#include "support/HostileFiles.h"
 
 #include <atomic>
 #include <thread>
@@ -269,6 +270,39 @@ TEST_F (InstanceSyncLinkTest, LoadedProjectsRejoinTheirSavedRoles)
     EXPECT_EQ (namesOf (third.getSections()), namesOf (first.getSections()));
     ASSERT_TRUE (third.setSyncMode (0));
     EXPECT_EQ (namesOf (third.getSections()), namesOf (ownSong));
+}
+
+// A pipe in the place of the sync file: a load as leader or as follower reads it without
+// waiting for a writer; the leader then writes its record in the pipe's place.
+TEST_F (InstanceSyncLinkTest, APipeInPlaceOfTheSyncFileDoesNotStopALoad)
+{
+    juce::MemoryBlock leaderChunk, followerChunk;
+    {
+        auto& leader = make();
+        ASSERT_TRUE (leader.setSyncMode (1));
+        leader.getStateInformation (leaderChunk);
+        auto& follower = make();
+        ASSERT_TRUE (follower.setSyncMode (2));
+        follower.getStateInformation (followerChunk);
+        instances.clear();
+    }
+
+    struct Case { const char* what; const juce::MemoryBlock& chunk; int mode; };
+    for (const auto& c : { Case { "follower", followerChunk, 2 }, Case { "leader", leaderChunk, 1 } })
+    {
+        syncFile.deleteFile();
+        ASSERT_TRUE (syncFile.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (corvessa::test::makeNamedPipe (syncFile));
+
+        auto& loaded = make();
+        EXPECT_TRUE (corvessa::test::returnsWithin (10000, [&]
+        {
+            loaded.setStateInformation (c.chunk.getData(), (int) c.chunk.getSize());
+        }, { syncFile })) << c.what << ": the load waited for a writer on the pipe";
+        EXPECT_EQ (loaded.getSyncMode(), c.mode) << c.what;
+    }
+
+    EXPECT_TRUE (fileLeader().isNotEmpty()) << "the leader writes its record in the pipe's place";
 }
 
 // A host loads and saves a follower's state on a thread of its own while the sync timers tick

@@ -3,6 +3,8 @@
 #include "projects/ProjectFileDocument.h"
 
 #include "ProjectTestSupport.h"
+#include "projects/ProjectLibraryActions.h"
+#include "support/HostileFiles.h"
 
 #include <filesystem>
 
@@ -105,6 +107,43 @@ TEST (ProjectLibraryStorage, ReadingRefusesEmptyMissingAndOversizedFiles)
     EXPECT_EQ ((juce::int64) bytes.getSize(), maxProjectFileBytes);
     EXPECT_FALSE (readProjectFileBytes (overLimit, bytes));
     EXPECT_EQ (bytes.getSize(), 0u);
+}
+
+TEST (ProjectLibraryStorage, APipeOrADeviceInTheLibraryIsListedAndRefusedWithoutWaiting)
+{
+    ScratchFolder folder;
+    writeProjectFile (folder / "Good.json", "Good Song");
+    const auto pipe = folder / "Pipe.json";
+    ASSERT_TRUE (corvessa::test::makeNamedPipe (pipe));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder / "Zero.json", true));
+
+    std::vector<ProjectLibraryEntry> entries;
+    ProjectFileForLoading loadedPipe, loadedZero;
+    juce::String pipeHash = "unset", zeroHash = "unset";
+
+    // The listing the "Projects" overlay shows (and shows again after every save), and a load.
+    EXPECT_TRUE (corvessa::test::returnsWithin (10000, [&]
+    {
+        entries = makeProjectLibraryEntries (listProjectFiles (folder.get()));
+        loadedPipe = readProjectFileForLoading (pipe);
+        loadedZero = readProjectFileForLoading (folder / "Zero.json");
+        pipeHash = hashFileContents (pipe);
+        zeroHash = hashFileContents (folder / "Zero.json");
+    }, { pipe })) << "the library waited on a pipe or a device";
+
+    juce::StringArray names;
+    for (const auto& entry : entries)
+        names.add (entry.name);
+    EXPECT_EQ (names, juce::StringArray ({ "Good Song", "Pipe", "Zero" }));
+
+    for (const auto* loaded : { &loadedPipe, &loadedZero })
+    {
+        EXPECT_FALSE (loaded->ok);
+        EXPECT_EQ (loaded->failure.status, "Status: Could not read project file");
+    }
+
+    EXPECT_EQ (pipeHash, "");
+    EXPECT_EQ (zeroHash, "");
 }
 
 TEST (ProjectLibraryStorage, FileNamesStayInsideTheFolder)

@@ -4,6 +4,7 @@
 #include "projects/ProjectLibraryStorage.h"
 
 #include "ProjectTestSupport.h"
+#include "support/HostileFiles.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -197,4 +198,22 @@ TEST_F (ProjectSaveRequestTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ (target.loadFileAsString(), before);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);   // no temporary left
+}
+
+TEST_F (ProjectSaveRequestTest, ASaveUnderALinkToTheEndlessZeroDeviceEndsAndReplacesOnlyTheLink)
+{
+    const auto target = folder / "Zero.json";
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (target, true));
+
+    // Asked about the existing file, the user agreed to overwrite it.
+    ProjectLibraryReport report;
+    EXPECT_TRUE (corvessa::test::returnsWithin (10000, [&]
+    {
+        report = ProjectSaveRequest::make (target, makeProject(), "Zero", {}).perform (currentFile, currentHash);
+    })) << "the save read the device without end";
+
+    EXPECT_TRUE (report.succeeded) << report.status;
+    EXPECT_FALSE (target.isSymbolicLink());
+    EXPECT_TRUE (validateProjectFile (readBack (target)).wasOk());
+    EXPECT_EQ (currentHash, hashFileContents (target));
 }

@@ -3,6 +3,7 @@
 
 #include "kit/bridge/McpBridgeValues.h"
 #include "kit/json/JsonReader.h"
+#include "kit/platform/RegularFileReader.h"
 
 namespace velmar
 {
@@ -48,30 +49,49 @@ bool isOneOf (const juce::String& name, std::initializer_list<const char*> names
     return false;
 }
 
-enum class ReadOutcome { empty, tooLarge, read };
+enum class ReadOutcome { empty, tooLarge, unreadable, read };
 
-// Reads at most limit + 1 bytes: the size the file reports may already be out of date when it
-// is read (a client still appending to it), so the bytes read are what is judged.
+// The bytes as text: UTF-8, with or without its mark, or UTF-16 with one. Bytes that are no
+// UTF-8 are handed to the JSON reader as they are; inside a string it reads each as U+FFFD. (The
+// framework's own decoding would read such a file as Windows-1252 instead, and every other
+// non-ASCII character in it would come out garbled.)
+juce::String decodeRequestText (const juce::MemoryBlock& bytes)
+{
+    const auto* start = static_cast<const char*> (bytes.getData());
+    const auto* end = start + bytes.getSize();
+
+    if (bytes.getSize() >= 2
+        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (start) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (start)))
+        return juce::String::createStringFromData (start, (int) bytes.getSize());
+
+    if (bytes.getSize() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+        start += 3;
+
+    return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (end));
+}
+
+// Never waits: a pipe or a device in the requests folder is refused at once, and a link (one
+// put there since the folder was listed) is never followed. At most limit + 1 bytes are read:
+// the size the file reports may already be out of date when it is read (a client still
+// appending to it), so the bytes read are what is judged.
 ReadOutcome readRequestText (const juce::File& file, juce::int64 limit, juce::String& text)
 {
-    juce::FileInputStream in (file);
+    using Status = RegularFileContent::Status;
+    const auto content = readRegularFile (file, limit, FileLinks::refuse);
 
-    if (! in.openedOk())
+    switch (content.status)
+    {
+        case Status::missing:    return ReadOutcome::empty;
+        case Status::tooLarge:   return ReadOutcome::tooLarge;
+        case Status::notRegular:
+        case Status::unreadable: return ReadOutcome::unreadable;
+        case Status::read:       break;
+    }
+
+    if (content.bytes.isEmpty())
         return ReadOutcome::empty;
 
-    juce::MemoryOutputStream bytes;
-    bytes.writeFromInputStream (in, limit + 1);
-    const auto total = (juce::int64) bytes.getDataSize();
-
-    if (total == 0)
-        return ReadOutcome::empty;
-
-    if (total > limit)
-        return ReadOutcome::tooLarge;
-
-    // Decoded as a file is read as text: UTF-8, with or without its mark, or UTF-16 with one.
-    juce::MemoryInputStream decoded (bytes.getData(), bytes.getDataSize(), false);
-    text = decoded.readEntireStreamAsString();
+    text = decodeRequestText (content.bytes);
     return ReadOutcome::read;
 }
 } // namespace
@@ -131,13 +151,13 @@ void McpPluginBridge::processRequestFile (const juce::File& requestFile)
         }
 
         // Removes the link itself, never what it points to.
-        requestFile.deleteFile();
+        deleteRequestFile (requestFile);
         return;
     }
 
     if (stemIsValid && firstResponseFile.existsAsFile())
     {
-        requestFile.deleteFile();
+        deleteRequestFile (requestFile);
         return;
     }
 
@@ -147,7 +167,7 @@ void McpPluginBridge::processRequestFile (const juce::File& requestFile)
 
         if (written.wasOk())
         {
-            requestFile.deleteFile();
+            deleteRequestFile (requestFile);
             clearLastError();
         }
         else
@@ -178,6 +198,8 @@ void McpPluginBridge::processRequestFile (const juce::File& requestFile)
             errorMessage = "Request exceeds the 4 MB limit";
             break;
 
+        // What cannot be read is answered as what cannot be parsed.
+        case ReadOutcome::unreadable:
         case ReadOutcome::read:
             if (parseRequest (JsonReader::parse (text), stem, request, errorCode, errorMessage))
                 response = dispatchRequest (request);
@@ -211,7 +233,7 @@ void McpPluginBridge::processRequestFile (const juce::File& requestFile)
 
     if (written.wasOk())
     {
-        requestFile.deleteFile();
+        deleteRequestFile (requestFile);
         clearLastError();
     }
     else

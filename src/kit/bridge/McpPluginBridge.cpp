@@ -1,6 +1,7 @@
 #include "kit/bridge/McpPluginBridge.h"
 
 #include "kit/bridge/McpBridgeValues.h"
+#include "kit/platform/PrivateFiles.h"
 #include "kit/platform/UserDataPaths.h"
 
 #include <cmath>
@@ -19,24 +20,30 @@ bool isOnMessageThread()
     return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-// Creates the folder (with its parents) and makes sure it is a real, writable directory: a
-// symbolic link could lead the bridge's writes and its final clean-up out of its own folder.
+bool isRealDirectory (const juce::File& folder)
+{
+    return folder.isDirectory() && ! folder.isSymbolicLink();
+}
+
+// Creates the folder (with its parents) for this account alone and makes sure it is a real,
+// writable directory: a symbolic link could lead the bridge's writes and its final clean-up out
+// of its own folder, and a folder others may write in would let them send requests as this user.
 juce::Result prepareFolder (const juce::File& folder)
 {
     // Something already in the folder's place (a file, a link) is reported, never replaced.
     if (! folder.exists() && ! folder.isSymbolicLink())
     {
-        const auto created = folder.createDirectory();
+        const auto created = createPrivateDirectory (folder);
 
         if (created.failed())
             return juce::Result::fail ("Could not create MCP bridge folder: " + folder.getFullPathName()
                                        + " (" + created.getErrorMessage() + ")");
     }
 
-    if (! folder.isDirectory() || folder.isSymbolicLink())
+    if (! isRealDirectory (folder))
         return juce::Result::fail ("MCP bridge path is not a real directory: " + folder.getFullPathName());
 
-    if (! folder.setReadOnly (false, false))
+    if (! letOnlyOwnerWriteInFolder (folder))
         return juce::Result::fail ("Could not make MCP bridge folder writable: " + folder.getFullPathName());
 
     return juce::Result::ok();
@@ -176,7 +183,16 @@ void McpPluginBridge::timerCallback()
 
     expireFinalizedTransactions (tickNow);
     expireTransactionLease (tickNow);
-    processRequestFiles();
+
+    // The folders were checked by initialise, but anyone who may write in the instances folder
+    // can put a link in the place of one later; through it the bridge would answer and delete
+    // files elsewhere.
+    const auto folders = checkRequestFolders();
+
+    if (folders.wasOk())
+        processRequestFiles();
+    else
+        setLastError (folders.getErrorMessage());
 
     if (tickNow >= nextPresenceAtMs)
         publishPresence();
@@ -204,7 +220,37 @@ void McpPluginBridge::processRequestFiles()
         files.resize ((size_t) requestsPerTick);
 
     for (const auto& file : files)
+    {
+        if (checkRequestFolders().failed())
+            break;
+
         processRequestFile (file);
+    }
+}
+
+std::optional<juce::File> McpPluginBridge::findFalseFolder (const juce::File& folder) const
+{
+    for (auto step = folder; step == instancesRoot || step.isAChildOf (instancesRoot); step = step.getParentDirectory())
+        if ((step.exists() || step.isSymbolicLink()) && ! isRealDirectory (step))
+            return step;
+
+    return std::nullopt;
+}
+
+juce::Result McpPluginBridge::checkRequestFolders() const
+{
+    for (const auto* folder : { &requestsDirectory, &responsesDirectory })
+        if (const auto falseFolder = findFalseFolder (*folder))
+            return juce::Result::fail ("MCP bridge path is not a real directory: " + falseFolder->getFullPathName());
+
+    return juce::Result::ok();
+}
+
+void McpPluginBridge::deleteRequestFile (const juce::File& requestFile)
+{
+    // Never through a link put in the place of a folder since the file was listed.
+    if (checkRequestFolders().wasOk())
+        requestFile.deleteFile();
 }
 
 //==============================================================================
@@ -445,15 +491,21 @@ juce::Result McpPluginBridge::writeJsonTextAtomically (const juce::File& target,
         return juce::Result::fail ("MCP output path cannot be a symbolic link: " + target.getFullPathName());
 
     const auto folder = target.getParentDirectory();
-    const auto created = folder.createDirectory();
+
+    // Before anything is created: a link in the place of the instance folder would otherwise
+    // take the new folder, and the file, elsewhere.
+    if (const auto falseFolder = findFalseFolder (folder))
+        return juce::Result::fail ("MCP output folder is not a real directory: " + falseFolder->getFullPathName());
+
+    const auto created = createPrivateDirectory (folder);
 
     if (created.failed())
         return juce::Result::fail ("Could not create MCP output folder: " + created.getErrorMessage());
 
-    if (folder.isSymbolicLink() || ! folder.isDirectory())
+    if (! isRealDirectory (folder))
         return juce::Result::fail ("MCP output folder is not a real directory: " + folder.getFullPathName());
 
-    if (! folder.setReadOnly (false, false))
+    if (! letOnlyOwnerWriteInFolder (folder))
         return juce::Result::fail ("Could not make MCP bridge folder writable: " + folder.getFullPathName());
 
     if ((juce::int64) text.getNumBytesAsUTF8() > limit)
@@ -471,25 +523,14 @@ juce::Result McpPluginBridge::writeJsonTextAtomically (const juce::File& target,
         return result;
     };
 
-    {
-        // Unbuffered, so that the write itself reports a failure. No flush: the stream's flush
-        // waits for the disk, which would stall the message thread on every answer, and readers
-        // see the whole text after the rename anyway.
-        juce::FileOutputStream out (staging, 0);
-        const bool staged = out.openedOk() && out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-
-        if (! staged)
-            return finish (juce::Result::fail ("Could not stage MCP JSON file: " + target.getFullPathName()));
-    }
-
-    if (! staging.setReadOnly (false))
-        return finish (juce::Result::fail ("Could not make MCP bridge file writable: " + staging.getFullPathName()));
+    // Made for the owner alone (read and write, so never read-only) and written unbuffered, so
+    // that the write itself reports a failure. No flush to the disk: that would stall the message
+    // thread on every answer, and readers see the whole text after the rename anyway.
+    if (! writeNewPrivateFile (staging, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return finish (juce::Result::fail ("Could not stage MCP JSON file: " + target.getFullPathName()));
 
     if (! staging.replaceFileIn (target))
         return finish (juce::Result::fail ("Could not publish MCP JSON file: " + target.getFullPathName()));
-
-    if (! target.setReadOnly (false))
-        return finish (juce::Result::fail ("Could not make MCP bridge file writable: " + target.getFullPathName()));
 
     return finish (juce::Result::ok());
 }

@@ -217,6 +217,12 @@ private:
     void clearLastError();
 
     // Request and response files.
+    // The first folder from the given one up to instancesRoot that is there but is no real
+    // directory (a link, a file); nothing when every one is fine or missing.
+    std::optional<juce::File> findFalseFolder (const juce::File& folder) const;
+    // The folders a request is read from, answered into and deleted from.
+    juce::Result checkRequestFolders() const;
+    void deleteRequestFile (const juce::File& requestFile);
     void processRequestFiles();
     void processRequestFile (const juce::File& requestFile);
     bool parseRequest (const juce::var& value, const juce::String& stem, Request& request,

@@ -3,6 +3,7 @@
 #include "kit/json/JsonReader.h"
 #include "kit/json/JsonWriter.h"
 #include "kit/platform/NamedProcessLock.h"
+#include "kit/platform/RegularFileReader.h"
 #include "kit/platform/UserDataPaths.h"
 
 namespace velmar
@@ -84,27 +85,26 @@ SettingsStore::StoredRoot SettingsStore::readStoredRoot() const
     // A file we cannot take in (too large, unreadable, nested deeper than we follow) may still
     // be a good settings file of someone else's making: it reads as empty, but it is never
     // replaced by a file that would hold only what one write adds. Broken text, on the other
-    // hand, holds nothing to keep.
-    if (file.getSize() > maxSettingsFileBytes)
+    // hand, holds nothing to keep, and neither does a pipe or a device in the file's place
+    // (which is never waited for).
+    using Status = RegularFileContent::Status;
+    const auto content = readRegularFile (file, maxSettingsFileBytes);
+
+    if (! content.wasRead())
     {
-        stored.mayReplace = false;
+        stored.mayReplace = content.status == Status::missing || content.status == Status::notRegular;
         return stored;
     }
 
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-    {
-        stored.mayReplace = false;
-        return stored;
-    }
+    // Decoded as the framework decodes a text file.
+    const auto text = juce::String::createStringFromData (content.bytes.getData(), (int) content.bytes.getSize());
 
     bool wellFormedButTooDeep = false;
-    const auto parsed = JsonReader::parse (in.readEntireStreamAsString(), JsonReader::defaultMaxDepth, &wellFormedButTooDeep);
+    const auto parsed = JsonReader::parse (text, JsonReader::defaultMaxDepth, &wellFormedButTooDeep);
 
     if (asObject (parsed) != nullptr)
         stored.root = parsed;
-    else if (wellFormedButTooDeep || in.getStatus().failed())
+    else if (wellFormedButTooDeep)
         stored.mayReplace = false;
 
     return stored;

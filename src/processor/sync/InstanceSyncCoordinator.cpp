@@ -2,6 +2,7 @@
 
 #include "kit/json/JsonReader.h"
 #include "kit/json/JsonWriter.h"
+#include "kit/platform/RegularFileReader.h"
 
 #include <limits>
 #include <optional>
@@ -158,23 +159,14 @@ SyncFileRecord InstanceSyncCoordinator::parseRecord (const juce::String& text)
 
 SyncFileRecord InstanceSyncCoordinator::readRecord() const
 {
-    const auto& file = config.syncFile;
+    // Only a regular file, never waiting on a pipe put in its place, and never more than the
+    // limit however large the file grows while it is read.
+    const auto content = velmar::readRegularFile (config.syncFile, maxRecordBytes);
 
-    if (! file.existsAsFile() || file.getSize() > maxRecordBytes)
+    if (! content.wasRead())
         return {};
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return {};
-
-    // Read one byte past the limit, so a file that grew since its size was asked is caught.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) (maxRecordBytes + 1));
-
-    if ((juce::int64) bytes.getSize() > maxRecordBytes)
-        return {};
-
+    const auto& bytes = content.bytes;
     return parseRecord (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
 }
 

@@ -2,6 +2,8 @@
 // replays and the cache.
 #include "kit/bridge/BridgeTestSupport.h"
 
+#include "support/HostileFiles.h"
+
 #include <atomic>
 #include <thread>
 
@@ -383,4 +385,87 @@ TEST_F (BridgeRequestTest, AWatchingClientSeesOnlyWholeAnswersUnderTheirFinalNam
     EXPECT_EQ (strayNames.load(), 0);
     EXPECT_EQ (partial.load(), 0);
     EXPECT_EQ (responses().getNumberOfChildFiles (juce::File::findFiles), 150);
+}
+
+TEST_F (BridgeRequestTest, APipeAmongTheRequestsIsAnsweredWithoutWaitingForIt)
+{
+    const auto pipe = requests().getChildFile ("piped.json");
+    ASSERT_TRUE (corvessa::test::makeNamedPipe (pipe));
+    const auto req = request ("get_json");
+    drop (req);
+
+    EXPECT_TRUE (corvessa::test::returnsWithin (10000, [this] { tick(); }, { pipe })) << "the tick waited for a writer";
+    EXPECT_BRIDGE_ERROR (response ("piped"), "INVALID_REQUEST", "Request is not a JSON object");
+    EXPECT_FALSE (pipe.exists());
+    EXPECT_BRIDGE_OK (response (req["requestId"].toString()), false);
+}
+
+TEST_F (BridgeRequestTest, AFolderSwappedForALinkIsNeitherReadNorAnsweredNorDeletedThrough)
+{
+    struct Case { const char* what; juce::File (Bridge::*folder)() const; };
+    const Case cases[] = {
+        { "requests", &Bridge::getRequestsDirectory },
+        { "responses", &Bridge::getResponsesDirectory },
+        { "instance", &Bridge::getInstanceDirectory },
+    };
+
+    for (const auto& c : cases)
+    {
+        start();
+        const auto folder = ((*bridge).*(c.folder)) ();
+        const auto elsewhere = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (juce::String ("private-") + c.what);
+        ASSERT_TRUE (folder.moveFileTo (elsewhere)) << c.what;
+        ASSERT_TRUE (elsewhere.createSymbolicLink (folder, true)) << c.what;
+
+        // Written by way of the link, so it lands in the folder elsewhere (or, for the responses
+        // case, in the bridge's own requests folder).
+        const auto req = request ("get_json");
+        const auto id = req["requestId"].toString();
+        const auto requestFile = drop (req);
+        tick();
+
+        EXPECT_TRUE (requestFile.existsAsFile()) << c.what << ": deleted through the link";
+        EXPECT_FALSE (responses().getChildFile (id + ".json").exists()) << c.what << ": answered through the link";
+        EXPECT_EQ (bridge->getLastError(), "MCP bridge path is not a real directory: " + folder.getFullPathName()) << c.what;
+
+        // With its own folder back in place, the bridge answers again.
+        ASSERT_TRUE (folder.deleteFile()) << c.what;
+        ASSERT_TRUE (elsewhere.moveFileTo (folder)) << c.what;
+        tick();
+        EXPECT_BRIDGE_OK (response (id), false);
+        EXPECT_FALSE (requestFile.exists()) << c.what;
+    }
+}
+
+TEST_F (BridgeRequestTest, ReadsARequestAsUtf8WithABadByteAsTheReplacementCharacter)
+{
+    const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
+
+    for (const bool withByteOrderMark : { false, true })
+    {
+        const auto progression = withByteOrderMark ? "C G Am" : "C G";
+        const auto project = object ({ { "activeSectionIndex", 0 },
+                                       { "sections", array ({ object ({ { "name", "CAFE" }, { "progression", progression } }),
+                                                              object ({ { "name", "BAD" }, { "progression", "F" } }) }) } });
+        const auto req = request ("set_json", { { "project", project }, { "expectedRevision", revision() },
+                                                { "changeId", withByteOrderMark ? "with-mark" : "plain" } });
+        const auto id = req["requestId"].toString();
+
+        // The name as UTF-8 bytes, and one byte that is no UTF-8 at all.
+        auto bytes = velmar::JsonWriter::toString (req).toStdString();
+        bytes.replace (bytes.find ("\"CAFE\""), 6, "\"Caf\xc3\xa9\"");
+        bytes.replace (bytes.find ("\"BAD\""), 5, "\"x\xffy\"");
+        if (withByteOrderMark)
+            bytes.insert (0, "\xef\xbb\xbf");
+
+        const auto staging = requests().getChildFile (id + ".part");
+        ASSERT_TRUE (staging.replaceWithData (bytes.data(), bytes.size()));
+        ASSERT_TRUE (staging.moveFileTo (requests().getChildFile (id + ".json")));
+        tick();
+
+        EXPECT_BRIDGE_OK (response (id), true);
+        const auto sections = processor.project["sections"];
+        EXPECT_EQ (sections[0]["name"].toString(), cafe) << "mark: " << withByteOrderMark;
+        EXPECT_EQ (sections[1]["name"].toString(), juce::String::fromUTF8 ("x\xef\xbf\xbdy")) << "mark: " << withByteOrderMark;
+    }
 }

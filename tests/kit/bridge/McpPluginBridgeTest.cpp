@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -243,6 +244,44 @@ TEST_F (BridgePresenceTest, AnnouncesTheInstanceWithItsDescriptionRevisionAndLea
     EXPECT_NE ((juce::uint8) text[0], 0xef);
     EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1);
     EXPECT_GT (text.indexOf ("\r\n"), 0);
+}
+
+TEST_F (BridgePresenceTest, ItsFoldersAndFilesAreForItsOwnerAlone)
+{
+    const auto modeOf = [] (const juce::File& f)
+    {
+        struct stat info {};
+        return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+    };
+
+    // Everything made from nothing: another account may neither write a request nor put a link
+    // in the place of a folder.
+    const auto root = instancesRoot();
+    bridge.reset();
+    ASSERT_TRUE (root.deleteRecursively());
+    start();
+    ASSERT_TRUE (bridge->isInitialised()) << bridge->getLastError();
+    EXPECT_BRIDGE_OK (call ("get_json"), false);
+
+    for (const auto& folder : { root, bridge->getInstanceDirectory(), requests(), responses() })
+        EXPECT_EQ (modeOf (folder), 0700) << folder.getFullPathName();
+
+    EXPECT_EQ (modeOf (bridge->getPresenceFile()), 0600);
+    const auto answers = responses().findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (answers.size(), 1);
+    EXPECT_EQ (modeOf (answers[0]), 0600);
+
+    // A shared folder that is already there gains no right for others; the owner gets what it
+    // needs to use it, others lose the right to write in it.
+    struct Case { int before, after; };
+    for (const auto& c : { Case { 0750, 0750 }, Case { 0755, 0755 }, Case { 0500, 0700 }, Case { 0777, 0755 }, Case { 01777, 01755 } })
+    {
+        bridge.reset();
+        ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), (mode_t) c.before), 0);
+        start();
+        EXPECT_TRUE (bridge->isInitialised()) << bridge->getLastError();
+        EXPECT_EQ (modeOf (root), c.after) << std::oct << c.before;
+    }
 }
 
 TEST_F (BridgePresenceTest, FillsTheDescriptionsGapsWithDefaults)

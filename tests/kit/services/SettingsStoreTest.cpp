@@ -5,6 +5,7 @@
 
 #include "kit/ChildProcess.h"
 #include "kit/KitTestSupport.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,29 @@ TEST_F (SettingsStoreTest, AGoodFileTooLargeOrTooDeepToReadIsKeptNotReplaced)
         EXPECT_FALSE (store.updateSection ("telemetry", [] (const juce::var&) { return juce::var (new juce::DynamicObject()); }));
         EXPECT_TRUE (kittest::settingsFile().loadFileAsString() == content);
     }
+}
+
+TEST_F (SettingsStoreTest, APipeInPlaceOfTheFileIsNeverWaitedForAndTheNextWriteReplacesIt)
+{
+    ASSERT_TRUE (kittest::settingsFolder().createDirectory());
+    ASSERT_TRUE (corvessa::test::makeNamedPipe (kittest::settingsFile()));
+
+    juce::var section;
+    double scale = 0.0;
+    bool written = false;
+
+    // What the kit's services do when a plug-in instance starts, and the first change.
+    EXPECT_TRUE (corvessa::test::returnsWithin (10000, [&]
+    {
+        section = store.readSection ("ui");
+        scale = store.getDouble ("ui", "scale", 0.75);
+        written = store.setValue ("ui", "scale", 2.0);
+    }, { kittest::settingsFile() })) << "the store waited for a writer on the pipe";
+
+    EXPECT_TRUE (section.isVoid());
+    EXPECT_DOUBLE_EQ (scale, 0.75);
+    EXPECT_TRUE (written);
+    EXPECT_EQ (fileText(), "{\"ui\": {\"scale\": 2.0}, \"schema\": 1}");
 }
 
 TEST_F (SettingsStoreTest, ReadingNeedsNoLockFolderWritingDoes)
