@@ -184,6 +184,57 @@ TEST_F (ProjectWindowTest, NamesThatShareAFileNameStayTwoProjects)
     EXPECT_EQ (readJson (libraryFile ("Song v1 (2).json"))["name"].toString(), "Song v1.3");
 }
 
+TEST_F (ProjectWindowTest, EveryNameIsItsOwnFileInTheLibraryFolder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto besideHome = home.getSiblingFile (home.getFileName() + ".json");
+    const juce::ScopeGuard removeStray { [besideHome] { besideHome.deleteFile(); } };
+    const juce::String cjk (juce::CharPointer_UTF8 ("\xe6\x9b\xb2"));
+
+    const struct { juce::String name, fileName; } cases[] = {
+        { "~", "~.json" },                  // once the home folder's name with ".json", beside it
+        { "~~", "~~.json" },
+        { "~ live", "~ live.json" },
+        { juce::String::repeatedString (cjk, 79), juce::String::repeatedString (cjk, 79) + ".json" },
+        { juce::String::repeatedString (cjk, 83), juce::String::repeatedString (cjk, 83) + ".json" },
+    };
+
+    useSong (song ({ { "Verse", "C Am F G" } }));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clock.now += 10;
+        saveThroughOverlay (c.name);
+        expectStatus ("Status: Project saved - " + c.name, Palette::libraryGreen, 2000);
+
+        const auto files = listProjectFiles (getProjectLibraryFolder());
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0].getFileName(), c.fileName);
+        EXPECT_EQ (probe->currentProjectFile(), files[0].getFullPathName());
+        EXPECT_EQ (readJson (files[0])["name"].toString(), c.name);
+        EXPECT_FALSE (besideHome.exists());
+
+        // Saved again under the same name: the same file, asked first.
+        saveThroughOverlay (c.name);
+        ASSERT_TRUE (library().isConfirming());
+        library().confirmPending();
+        expectStatus ("Status: Project overwritten - " + c.name, Palette::libraryGreen, 2000);
+
+        clock.now += 10;
+        loadThroughOverlay (files[0]);
+        expectStatus ("Status: Project loaded - " + c.name, Palette::libraryGreen, 2000);
+
+        showLibrary();
+        library().deleteSelected();
+        ASSERT_TRUE (library().isConfirming());
+        library().confirmPending();
+        expectStatus ("Status: Project deleted - " + c.name, Palette::libraryGreen, 2000);
+        EXPECT_FALSE (files[0].exists());
+        EXPECT_EQ (getProjectLibraryFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+    }
+}
+
 TEST_F (ProjectWindowTest, RefusesNamesWithoutAFileName)
 {
     for (const auto* name : { "///", "..", "...", ":*?" })
