@@ -619,7 +619,7 @@ TEST_F (ProjectWindowTest, APresetReplacesTheSongAsOneUndoStep)
     const auto holdBefore = probe->holdUntil();
 
     openJsonOverlay();
-    jsonOverlay().getJsonEditor().setText (R"({"name": " Night ", "progression": " am f  c g", "scale": "Whole Tone",
+    jsonOverlay().getJsonEditor().setText (R"({"name": " Night ", "progression": " am f  c g", "scale": "D Whole Tone",
                                                "bpm": 92, "voicing": "jazz", "arrangement": {"bass_octave": 9}})");
     jsonOverlay().applyJsonText();
 
@@ -632,7 +632,7 @@ TEST_F (ProjectWindowTest, APresetReplacesTheSongAsOneUndoStep)
     const auto& section = sections[0];
     EXPECT_EQ (section.name, "Night");
     EXPECT_EQ (section.progression, normaliseProgressionText ("am f  c g"));
-    EXPECT_EQ (section.rootKey, "");
+    EXPECT_EQ (section.rootKey, "D");
     EXPECT_EQ (section.scale, "Whole Tone");
     EXPECT_EQ (section.suggestedBpm, "92 BPM");
     EXPECT_EQ (section.bassVoicing, "Jazz");
@@ -654,11 +654,11 @@ TEST_F (ProjectWindowTest, APaletteReplacesEverySectionAsOneUndoStep)
     useSong (song ({ { "Verse", "Dm G C" } }));
     const auto before = songOf (*processor);
 
-    // Forty presets: the first two with scales that do and do not begin with a root, the third
-    // without a name.
+    // Forty presets: the first two with scales whose roots are written in either case (a scale
+    // without a root makes a song no project holds), the third without a name.
     juce::StringArray items;
     items.add (R"({"name": "First", "progression": "C G", "scale": "F# Lydian"})");
-    items.add (R"({"name": "Second", "progression": "Am F", "scale": "Pent. Minor"})");
+    items.add (R"({"name": "Second", "progression": "Am F", "scale": "a Pent. Minor"})");
     items.add (R"({"name": "", "progression": "E A"})");
     for (int i = 3; i < 40; ++i)
         items.add ("{\"name\": \"P" + juce::String (i) + "\", \"progression\": \"D A\"}");
@@ -672,7 +672,7 @@ TEST_F (ProjectWindowTest, APaletteReplacesEverySectionAsOneUndoStep)
     ASSERT_EQ (sections.size(), 32u);
     EXPECT_EQ (sections[0].rootKey, "F#");
     EXPECT_EQ (sections[0].scale, "Lydian");
-    EXPECT_EQ (sections[1].rootKey, "");
+    EXPECT_EQ (sections[1].rootKey, "a");
     EXPECT_EQ (sections[1].scale, "Pent. Minor");
     EXPECT_FALSE (sections[2].name.trim().isEmpty());
     EXPECT_EQ (sections[31].name, "P31");
@@ -682,6 +682,58 @@ TEST_F (ProjectWindowTest, APaletteReplacesEverySectionAsOneUndoStep)
     EXPECT_EQ (probe->sectionRow().selectedIndex, 0);
     EXPECT_EQ (probe->status().getText(), "Status: Section Palette imported");
     EXPECT_EQ (probe->status().findColour (juce::Label::textColourId), Palette::green);
+}
+
+TEST_F (ProjectWindowTest, APresetWhoseSongCouldNotBeSavedIsRefusedAtApply)
+{
+    useSong (song ({ { "Verse", "Dm G C" }, { "Chorus", "F G Em Am" } }));
+    const auto before = songOf (*processor);
+    const auto statusBefore = probe->status().getText();
+
+    juce::StringArray chords;
+    for (int i = 0; i < 257; ++i)
+        chords.add ("C");
+
+    const struct { juce::String text, message; } cases[] = {
+        { "{\"progression\": \"" + chords.joinIntoString (" ") + "\"}", "Section Custom contains too many chords." },
+        { R"({"name": "Odd", "progression": "C q G"})", "Section Odd: invalid chord progression token: q" },
+        { R"({"progression": "C G", "scale": "Dorian"})", "Scale must contain a root note and recognized scale name." },
+        { R"({"progression": "C G", "scale": "C Nowhere"})", "Scale is not recognized by Corvessa." },
+        { "{\"name\": \"" + juce::String::repeatedString ("n", 257) + "\", \"progression\": \"C\"}", "Section 1 has an invalid name." },
+        // In a palette the first section the check refuses is named.
+        { R"([{"name": "Fine", "progression": "C G"}, {"name": "Bad", "progression": "Am Xq7 F"}])",
+          "Section Bad: invalid chord progression token: Xq7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 80));
+        openJsonOverlay();
+        jsonOverlay().getJsonEditor().setText (c.text);
+        jsonOverlay().applyJsonText();
+
+        EXPECT_EQ (songOf (*processor), before);
+        EXPECT_EQ (namesOf (probe->sectionRow().sections), juce::StringArray ("Verse", "Chorus"));
+        EXPECT_TRUE (jsonOverlay().isVisible());
+        EXPECT_FALSE (editor->isTimerRunning (CorvessaEditor::refreshTimerId));
+        EXPECT_EQ (jsonOverlay().getMessageLabel().getText(), c.message);
+        EXPECT_EQ (jsonOverlay().getMessageLabel().findColour (juce::Label::textColourId), Palette::red);
+        EXPECT_EQ (jsonOverlay().getJsonEditor().findColour (juce::TextEditor::outlineColourId), Palette::red);
+        EXPECT_EQ (jsonOverlay().getJsonEditor().getText(), c.text);
+        EXPECT_EQ (probe->status().getText(), statusBefore);
+        jsonOverlay().dismiss();
+        editor->stopTimer (CorvessaEditor::refreshTimerId);
+    }
+
+    // What does pass the check is applied, and the song then saves.
+    openJsonOverlay();
+    jsonOverlay().getJsonEditor().setText (R"([{"name": "Fine", "progression": "C G"}, {"name": "Good", "progression": "Am F", "scale": "A Minor"}])");
+    jsonOverlay().applyJsonText();
+    editor->stopTimer (CorvessaEditor::refreshTimerId);
+    EXPECT_FALSE (jsonOverlay().isVisible());
+    EXPECT_EQ (namesOf (processor->getSections()), juce::StringArray ("Fine", "Good"));
+    saveThroughOverlay ("Presets");
+    expectStatus ("Status: Project saved - Presets", Palette::libraryGreen, 2000);
 }
 
 //==== pictures ======================================================================================
