@@ -177,6 +177,9 @@ void ChordJsonOverlay::applyJsonText()
             presets.push_back (preset);
         }
 
+        if (! presets.empty() && ! songPassesCheck (makeSectionPalette (presets)))
+            return;
+
         if (onApplyMany != nullptr)
             onApplyMany (presets);
 
@@ -195,6 +198,9 @@ void ChordJsonOverlay::applyJsonText()
             return;
         }
 
+        if (! songPassesCheck ({ makeChordPresetSection (preset) }))
+            return;
+
         if (onApply != nullptr)
             onApply (preset);
 
@@ -203,6 +209,19 @@ void ChordJsonOverlay::applyJsonText()
     }
 
     showError ("JSON must be an object or array.");
+}
+
+bool ChordJsonOverlay::songPassesCheck (const SectionList& song)
+{
+    if (checkSong == nullptr)
+        return true;
+
+    const auto result = checkSong (song);
+
+    if (result.failed())
+        showError (result.getErrorMessage());
+
+    return result.wasOk();
 }
 
 void ChordJsonOverlay::pasteFromClipboard()

@@ -11,8 +11,8 @@
 // The chord-preset JSON window over the whole editor canvas: a JSON text field the window
 // fills with the song's sections, buttons that open two chat assistants' pages (where such JSON
 // can be written), a checked paste from the clipboard, "APPLY" and "Close". One object applies
-// as a chord preset, an array as a section palette; a text the reader refuses changes nothing
-// and shows why with a short red outline. Message thread only.
+// as a chord preset, an array as a section palette; a text the reader refuses, or whose song the
+// song check refuses, changes nothing and shows why with a short red outline. Message thread only.
 class ChordJsonOverlay : public juce::Component,
                          private juce::Timer
 {
@@ -27,6 +27,10 @@ public:
     std::function<void (const ChordPreset& preset)> onApply;
     std::function<void (const std::vector<ChordPreset>& presets)> onApplyMany;
     std::function<void()> onClose;
+    // Asked before anything is applied, with the song the text would make (the preset's one
+    // section, or the palette): a failure's message is shown as an error and nothing is
+    // applied. An empty palette is not asked about. Empty: every song the reader takes applies.
+    std::function<juce::Result (const SectionList& song)> checkSong;
 
     // Reads the field and applies it (one preset or a palette), or shows the reader's error.
     void applyJsonText();
@@ -65,6 +69,7 @@ private:
     void setOutline (juce::Colour outline, juce::Colour focusedOutline);
     void flashErrorOutline();
     void updatePasteHint();
+    bool songPassesCheck (const SectionList& song);
 
     juce::TextEditor jsonEditor;
     juce::DrawableButton chatGptButton { "ChatGPT", juce::DrawableButton::ImageAboveTextLabel };

@@ -37,8 +37,10 @@ struct ChordPreset
 // Reads one preset object into `preset` (which the caller has set to the defaults). Checks in a
 // fixed order and stops at the first error: the object, "progression", then the voicings and
 // the shimmer mode; `error` then holds the message. Names are stored trimmed, voicing names in
-// their canonical spelling, and a "bpm" outside 1..999 is ignored, so that what the reader
-// accepts also passes the processor's strict check of a saved project.
+// their canonical spelling, and a "bpm" outside 1..999 is ignored, as the processor's strict
+// check of a saved project wants them. The reader makes no more of that check: a preset it
+// accepts may still make a song no project can hold (a chord it cannot read, more than 256
+// chords, a scale without a root, a name too long), which the overlay's song check refuses.
 bool parseChordPreset (const juce::var& json, ChordPreset& preset, juce::String& error);
 
 // Reads one voicing-name key of an object into `target` in its canonical spelling (a name is

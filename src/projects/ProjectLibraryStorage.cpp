@@ -78,10 +78,14 @@ bool readProjectFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
 
 bool replaceProjectFileText (const juce::File& file, const juce::String& text)
 {
-    if (! file.getParentDirectory().isDirectory())
+    const auto folder = file.getParentDirectory();
+
+    if (! folder.isDirectory())
         return false;
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    // The framework's own temporary name adds a dot and a suffix to the target's name, which
+    // passes 255 bytes for long names that fit themselves (79 CJK characters).
+    juce::TemporaryFile temporary (file, getFolderChild (folder, ".corvessa-save-" + juce::Uuid().toString() + ".tmp"));
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -108,6 +112,15 @@ bool replaceProjectFileText (const juce::File& file, const juce::String& text)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
+juce::File getFolderChild (const juce::File& folder, const juce::String& fileName)
+{
+    jassert (fileName.isNotEmpty() && ! fileName.containsChar (juce::File::getSeparatorChar())
+             && fileName != "." && fileName != "..");
+
+    // The lookup takes "./" for the folder itself and appends what follows as it stands.
+    return folder.getChildFile ("./" + fileName);
+}
+
 juce::String makeProjectFileStem (const juce::String& name)
 {
     auto stem = juce::File::createLegalFileName (name.trim());
@@ -130,18 +143,23 @@ juce::File chooseProjectSaveTarget (const juce::File& folder, const juce::String
         if (readProjectDisplayName (file).equalsIgnoreCase (trimmed))
             return file;
 
-    const auto target = folder.getChildFile (makeProjectFileStem (trimmed)).withFileExtension (".json");
+    // The extension replaces the text after the stem's last dot. (The framework's
+    // withFileExtension looks the new name up as a child again, which a leading "~" escapes.)
+    auto stem = makeProjectFileStem (trimmed);
+
+    if (const auto dot = stem.lastIndexOfChar ('.'); dot > 0)
+        stem = stem.substring (0, dot);
+
+    const auto target = getFolderChild (folder, stem + ".json");
 
     if (! target.exists())
         return target;
 
     // The stem's file holds another project (two names can share a stem: "Song v1.2" and
     // "Song v1.3" are both stored as "Song v1"); never take it over.
-    const auto stem = target.getFileNameWithoutExtension();
-
     for (int number = 2;; ++number)
     {
-        const auto sibling = folder.getChildFile (stem + " (" + juce::String (number) + ").json");
+        const auto sibling = getFolderChild (folder, stem + " (" + juce::String (number) + ").json");
 
         if (! sibling.exists())
             return sibling;

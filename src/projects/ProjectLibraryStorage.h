@@ -34,8 +34,15 @@ bool readProjectFileBytes (const juce::File& file, juce::MemoryBlock& bytes);
 
 // Replaces the file's content with the text as UTF-8 (no header bytes): written to a hidden
 // temporary file beside it and moved over it only when every byte was written, so a failed
-// write (a full disk, a missing folder) leaves the old file as it was. False on failure.
+// write (a full disk, a missing folder) leaves the old file as it was. The temporary file's
+// name is short and not made from the file's own, so any name that fits the system's limit
+// can be written. False on failure.
 bool replaceProjectFileText (const juce::File& file, const juce::String& text);
+
+// The folder's child of exactly this file name (a single name, no separator). A bare name
+// beginning with "~" is never handed to the framework's child lookup, which takes it for a
+// home folder ("~" for the user's own, "~name" for another account's).
+juce::File getFolderChild (const juce::File& folder, const juce::String& fileName);
 
 // The file-name stem a project name is stored under: the name made legal as a file name, with
 // leading dots and blanks dropped (a name of dots alone would climb out of the folder, and a

@@ -33,6 +33,32 @@ const char* const followerOwnSong = R"(
   </PersistentState>
 </CorvessaState>)";
 
+// One song in a register above the default: Intro on base octave 4 (the working fields too).
+const char* const highSong = R"(
+<CorvessaState>
+  <PersistentState progression="C G Am F" currentScaleName="Major" currentRootKey="C" selectedSectionViewIndex="0" baseOctave="4">
+    <Sections>
+      <SectionChain>
+        <Section name="Intro" progression="C G Am F" scale="Major" rootKey="C" baseOctave="4"/>
+        <Section name="Verse" progression="Dm7 G7 Cmaj7" scale="Major" rootKey="C" baseOctave="2" bassOctave="1"/>
+      </SectionChain>
+    </Sections>
+  </PersistentState>
+</CorvessaState>)";
+
+// A follower's own song with its sections in the same registers as highSong's, other chords.
+const char* const followerHighSong = R"(
+<CorvessaState>
+  <PersistentState progression="E B C#m A" selectedSectionViewIndex="0" baseOctave="4">
+    <Sections>
+      <SectionChain>
+        <Section name="Mine" progression="E B C#m A" baseOctave="4"/>
+        <Section name="Other" progression="A E" baseOctave="2" bassOctave="1"/>
+      </SectionChain>
+    </Sections>
+  </PersistentState>
+</CorvessaState>)";
+
 // Environment of the child role: the HOME to share and the folder of the marker files.
 const char* const childHomeVariable = "CORVESSA_SYNC_CHILD_HOME";
 const char* const childMarkersVariable = "CORVESSA_SYNC_CHILD_MARKERS";
@@ -198,6 +224,26 @@ TEST (HostedInstanceSync, FollowerPlaysTheLeadersSongAndRefusesHostEdits)
     }
 
     EXPECT_EQ (playFromTheTop (*follower), leaderMidi) << "nothing the host sent reached the follower's notes";
+}
+
+TEST (HostedInstanceSync, FollowerPlaysTheLeadersRegister)
+{
+    // The follower's own sections, at the leader's places, have the leader's base octaves.
+    auto leader = makeInstanceWithSong (highSong);
+    auto follower = makeInstanceWithSong (followerHighSong);
+    ASSERT_TRUE (leader != nullptr && follower != nullptr);
+    const auto leaderMidi = waitForNotes (*leader);
+    ASSERT_FALSE (leaderMidi.isEmpty());
+    ASSERT_NE (waitForNotes (*follower), leaderMidi);
+
+    chooseRole (*leader, "Leader");
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return getSyncFile().existsAsFile(); }));
+    chooseRole (*follower, "Follower");
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return savedSong (*follower) == savedSong (*leader); }));
+
+    juce::StringArray followerMidi;
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { followerMidi = playFromTheTop (*follower); return followerMidi == leaderMidi; }, 20000))
+        << followerMidi.joinIntoString ("\n") << "\nversus\n" << leaderMidi.joinIntoString ("\n");
 }
 
 TEST (HostedInstanceSync, LeaderTearDownDeletesTheFileAndTheFollowerGetsItsOwnSongBack)

@@ -2,6 +2,8 @@
 
 #include "processor/sync/SyncPayload.h"
 
+#include "compile/SectionCompile.h"
+
 #include <gtest/gtest.h>
 
 using InstanceSync::SharedSnapshot;
@@ -117,9 +119,10 @@ TEST (SyncPayload, FollowerTakesOverTheLeadersSongThroughTheText)
     EXPECT_EQ (next->syncMode, (int) InstanceSync::Mode::Follower);
     EXPECT_EQ (next->syncInstanceId, followerId);
 
-    // Fields the payload does not carry stay with the follower's section at that position.
+    // Fields the payload does not carry stay with the follower's section at that position; the
+    // base octave is not one of them, since the payload's octaves already hold the leader's.
     EXPECT_EQ (next->Sections[0].bassMotion, "Moving");
-    EXPECT_EQ (next->Sections[0].baseOctave, 5);
+    EXPECT_EQ (next->Sections[0].baseOctave, 3);
 
     // The same snapshot again changes nothing.
     const auto again = mergeLeaderSnapshot (*next, snapshotOf (leader), followerId);
@@ -281,7 +284,6 @@ TEST (SyncPayload, SectionTestIgnoresWhatThePayloadDoesNotCarry)
     struct Case { const char* what; std::function<void (SectionMode::SectionData&)> change; bool agree; };
     const std::vector<Case> cases = {
         { "bass motion", [] (auto& s) { s.bassMotion = "Strict"; }, true },
-        { "base octave", [] (auto& s) { s.baseOctave = 6; }, true },
         { "older voicing name", [] (auto& s) { s.voicing = "Jazz"; }, true },
         { "name", [] (auto& s) { s.name = "verse"; }, false },
         { "progression", [] (auto& s) { s.progression = "C"; }, false },
@@ -292,6 +294,8 @@ TEST (SyncPayload, SectionTestIgnoresWhatThePayloadDoesNotCarry)
         { "bass legato", [] (auto& s) { s.arrangeBassLegato = ! s.arrangeBassLegato; }, false },
         { "shimmer top note", [] (auto& s) { s.arrangeShimmerTopNoteEnabled = ! s.arrangeShimmerTopNoteEnabled; }, false },
         { "body octave", [] (auto& s) { s.bodyOctave = 3; }, false },
+        // Every section read from the payload has base octave 3, so another one differs.
+        { "base octave", [] (auto& s) { s.baseOctave = 6; }, false },
     };
 
     for (const auto& c : cases)
@@ -302,4 +306,82 @@ TEST (SyncPayload, SectionTestIgnoresWhatThePayloadDoesNotCarry)
     }
 
     EXPECT_FALSE (syncSectionsAgree (base, SectionList (base.begin(), base.end() - 1)));
+}
+
+TEST (SyncPayload, FollowerPlaysTheLeadersOctaves)
+{
+    // Base octaves and layer offsets whose sum the payload can carry (within -4..4 of octave 3).
+    const struct { int base, bass, body, shimmer; } octaves[] = {
+        { 4, 0, 0, 1 }, { 4, -1, 0, 0 }, { 5, -2, -1, -1 }, { 2, 1, 0, 2 }, { 1, 0, 1, 3 }, { 3, 0, 0, 1 },
+    };
+
+    PersistentState leader;
+    leader.defaultDuration = "1";
+
+    for (const auto& o : octaves)
+    {
+        auto section = makeSection ("Base " + juce::String (o.base), "C:2 G Am7 Fmaj7");
+        section.baseOctave = o.base;
+        section.bassOctave = o.bass;
+        section.bodyOctave = o.body;
+        section.shimmerOctave = o.shimmer;
+        section.arrangeShimmerColorNotesEnabled = true;
+        leader.Sections.push_back (section);
+    }
+
+    leader.selectedSectionViewIndex = 0;
+    leader.applySection (leader.Sections[0]);
+
+    const auto expectSameNotes = [&] (const PersistentState& follower)
+    {
+        ASSERT_EQ (follower.Sections.size(), leader.Sections.size());
+
+        for (size_t i = 0; i < leader.Sections.size(); ++i)
+        {
+            SCOPED_TRACE (leader.Sections[i].name.toStdString());
+            const auto played = compileSection (leader.Sections[i], leader.defaultDuration, 1, nullptr).snapshot;
+            const auto followed = compileSection (follower.Sections[i], leader.defaultDuration, 1, nullptr).snapshot;
+            ASSERT_TRUE (played != nullptr && followed != nullptr);
+            ASSERT_EQ (played->slots.size(), followed->slots.size());
+            ASSERT_FALSE (played->slots.empty());
+
+            for (size_t k = 0; k < played->slots.size(); ++k)
+            {
+                EXPECT_EQ (played->slots[k].bassNotes, followed->slots[k].bassNotes) << "chord " << k;
+                EXPECT_EQ (played->slots[k].bodyNotes, followed->slots[k].bodyNotes) << "chord " << k;
+                EXPECT_EQ (played->slots[k].shimmerNotes, followed->slots[k].shimmerNotes) << "chord " << k;
+            }
+        }
+    };
+
+    // A new follower, and one whose own song had sections in other registers at those places.
+    PersistentState fresh;
+    fresh.defaultDuration = "1";
+    auto ownRegisters = fresh;
+    for (int base : { 6, 2, 4, 0, 5, 1, 7 })
+    {
+        auto own = makeSection ("Own", "E B");
+        own.baseOctave = base;
+        ownRegisters.Sections.push_back (own);
+    }
+
+    for (const auto* follower : { &fresh, &ownRegisters })
+    {
+        const auto next = mergeLeaderSnapshot (*follower, snapshotOf (leader), followerId);
+        ASSERT_TRUE (next.has_value());
+        expectSameNotes (*next);
+        EXPECT_EQ (next->baseOctave, 3) << "the working fields come from the selected section";
+    }
+
+    // A follower whose song is the leader's in all the payload carries but another register
+    // (its own song, or one it followed before) takes the leader's register too.
+    auto shifted = *mergeLeaderSnapshot (fresh, snapshotOf (leader), followerId);
+    for (auto& section : shifted.Sections)
+        section.baseOctave += 1;
+    shifted.baseOctave += 1;
+
+    const auto next = mergeLeaderSnapshot (shifted, snapshotOf (leader), followerId);
+    ASSERT_TRUE (next.has_value());
+    EXPECT_EQ (chooseSyncApplyPath (shifted, *next), SyncApplyPath::full);
+    expectSameNotes (*next);
 }

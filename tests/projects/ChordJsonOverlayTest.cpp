@@ -132,6 +132,43 @@ TEST_F (ChordJsonOverlayTest, RefusedTextsChangeNothingAndShowWhy)
     EXPECT_TRUE (message().startsWith ("Error in array item 1"));
 }
 
+TEST_F (ChordJsonOverlayTest, TheSongCheckIsAskedBeforeAnythingApplies)
+{
+    std::vector<SectionList> asked;
+    juce::Result answer = juce::Result::fail ("Section Custom: invalid chord progression token: q");
+    overlay.checkSong = [&] (const SectionList& song) { asked.push_back (song); return answer; };
+
+    apply (R"({"progression": "C q G"})");
+    ASSERT_EQ (asked.size(), 1u);
+    ASSERT_EQ (asked[0].size(), 1u);
+    EXPECT_EQ (asked[0][0].name, "Custom");
+    EXPECT_EQ (asked[0][0].progression, "C q G");
+    EXPECT_EQ (message(), "Section Custom: invalid chord progression token: q");
+    EXPECT_EQ (outline(), Palette::red);
+
+    apply (R"([{"progression": "C"}, {"name": "Two", "progression": "F"}])");
+    ASSERT_EQ (asked.size(), 2u);
+    ASSERT_EQ (asked[1].size(), 2u);
+    EXPECT_EQ (asked[1][1].name, "Two");
+
+    EXPECT_TRUE (applied.empty());
+    EXPECT_TRUE (palettes.empty());
+    EXPECT_TRUE (events.isEmpty());
+    EXPECT_TRUE (overlay.isVisible());
+
+    // An empty palette makes no song to ask about; a song the check takes applies.
+    apply ("[]");
+    EXPECT_EQ (asked.size(), 2u);
+    EXPECT_EQ (palettes.size(), 1u);
+
+    overlay.setVisible (true);
+    answer = juce::Result::ok();
+    apply (R"({"progression": "C G"})");
+    EXPECT_EQ (asked.size(), 3u);
+    EXPECT_EQ (applied.size(), 1u);
+    EXPECT_FALSE (overlay.isVisible());
+}
+
 TEST_F (ChordJsonOverlayTest, PasteTakesOnlyRecognisedJson)
 {
     overlay.getJsonEditor().setText ("{\"progression\": \"C\"}", false);

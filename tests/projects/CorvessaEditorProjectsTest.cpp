@@ -184,6 +184,57 @@ TEST_F (ProjectWindowTest, NamesThatShareAFileNameStayTwoProjects)
     EXPECT_EQ (readJson (libraryFile ("Song v1 (2).json"))["name"].toString(), "Song v1.3");
 }
 
+TEST_F (ProjectWindowTest, EveryNameIsItsOwnFileInTheLibraryFolder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto besideHome = home.getSiblingFile (home.getFileName() + ".json");
+    const juce::ScopeGuard removeStray { [besideHome] { besideHome.deleteFile(); } };
+    const juce::String cjk (juce::CharPointer_UTF8 ("\xe6\x9b\xb2"));
+
+    const struct { juce::String name, fileName; } cases[] = {
+        { "~", "~.json" },                  // once the home folder's name with ".json", beside it
+        { "~~", "~~.json" },
+        { "~ live", "~ live.json" },
+        { juce::String::repeatedString (cjk, 79), juce::String::repeatedString (cjk, 79) + ".json" },
+        { juce::String::repeatedString (cjk, 83), juce::String::repeatedString (cjk, 83) + ".json" },
+    };
+
+    useSong (song ({ { "Verse", "C Am F G" } }));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clock.now += 10;
+        saveThroughOverlay (c.name);
+        expectStatus ("Status: Project saved - " + c.name, Palette::libraryGreen, 2000);
+
+        const auto files = listProjectFiles (getProjectLibraryFolder());
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0].getFileName(), c.fileName);
+        EXPECT_EQ (probe->currentProjectFile(), files[0].getFullPathName());
+        EXPECT_EQ (readJson (files[0])["name"].toString(), c.name);
+        EXPECT_FALSE (besideHome.exists());
+
+        // Saved again under the same name: the same file, asked first.
+        saveThroughOverlay (c.name);
+        ASSERT_TRUE (library().isConfirming());
+        library().confirmPending();
+        expectStatus ("Status: Project overwritten - " + c.name, Palette::libraryGreen, 2000);
+
+        clock.now += 10;
+        loadThroughOverlay (files[0]);
+        expectStatus ("Status: Project loaded - " + c.name, Palette::libraryGreen, 2000);
+
+        showLibrary();
+        library().deleteSelected();
+        ASSERT_TRUE (library().isConfirming());
+        library().confirmPending();
+        expectStatus ("Status: Project deleted - " + c.name, Palette::libraryGreen, 2000);
+        EXPECT_FALSE (files[0].exists());
+        EXPECT_EQ (getProjectLibraryFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+    }
+}
+
 TEST_F (ProjectWindowTest, RefusesNamesWithoutAFileName)
 {
     for (const auto* name : { "///", "..", "...", ":*?" })
@@ -568,7 +619,7 @@ TEST_F (ProjectWindowTest, APresetReplacesTheSongAsOneUndoStep)
     const auto holdBefore = probe->holdUntil();
 
     openJsonOverlay();
-    jsonOverlay().getJsonEditor().setText (R"({"name": " Night ", "progression": " am f  c g", "scale": "Whole Tone",
+    jsonOverlay().getJsonEditor().setText (R"({"name": " Night ", "progression": " am f  c g", "scale": "D Whole Tone",
                                                "bpm": 92, "voicing": "jazz", "arrangement": {"bass_octave": 9}})");
     jsonOverlay().applyJsonText();
 
@@ -581,7 +632,7 @@ TEST_F (ProjectWindowTest, APresetReplacesTheSongAsOneUndoStep)
     const auto& section = sections[0];
     EXPECT_EQ (section.name, "Night");
     EXPECT_EQ (section.progression, normaliseProgressionText ("am f  c g"));
-    EXPECT_EQ (section.rootKey, "");
+    EXPECT_EQ (section.rootKey, "D");
     EXPECT_EQ (section.scale, "Whole Tone");
     EXPECT_EQ (section.suggestedBpm, "92 BPM");
     EXPECT_EQ (section.bassVoicing, "Jazz");
@@ -603,11 +654,11 @@ TEST_F (ProjectWindowTest, APaletteReplacesEverySectionAsOneUndoStep)
     useSong (song ({ { "Verse", "Dm G C" } }));
     const auto before = songOf (*processor);
 
-    // Forty presets: the first two with scales that do and do not begin with a root, the third
-    // without a name.
+    // Forty presets: the first two with scales whose roots are written in either case (a scale
+    // without a root makes a song no project holds), the third without a name.
     juce::StringArray items;
     items.add (R"({"name": "First", "progression": "C G", "scale": "F# Lydian"})");
-    items.add (R"({"name": "Second", "progression": "Am F", "scale": "Pent. Minor"})");
+    items.add (R"({"name": "Second", "progression": "Am F", "scale": "a Pent. Minor"})");
     items.add (R"({"name": "", "progression": "E A"})");
     for (int i = 3; i < 40; ++i)
         items.add ("{\"name\": \"P" + juce::String (i) + "\", \"progression\": \"D A\"}");
@@ -621,7 +672,7 @@ TEST_F (ProjectWindowTest, APaletteReplacesEverySectionAsOneUndoStep)
     ASSERT_EQ (sections.size(), 32u);
     EXPECT_EQ (sections[0].rootKey, "F#");
     EXPECT_EQ (sections[0].scale, "Lydian");
-    EXPECT_EQ (sections[1].rootKey, "");
+    EXPECT_EQ (sections[1].rootKey, "a");
     EXPECT_EQ (sections[1].scale, "Pent. Minor");
     EXPECT_FALSE (sections[2].name.trim().isEmpty());
     EXPECT_EQ (sections[31].name, "P31");
@@ -631,6 +682,58 @@ TEST_F (ProjectWindowTest, APaletteReplacesEverySectionAsOneUndoStep)
     EXPECT_EQ (probe->sectionRow().selectedIndex, 0);
     EXPECT_EQ (probe->status().getText(), "Status: Section Palette imported");
     EXPECT_EQ (probe->status().findColour (juce::Label::textColourId), Palette::green);
+}
+
+TEST_F (ProjectWindowTest, APresetWhoseSongCouldNotBeSavedIsRefusedAtApply)
+{
+    useSong (song ({ { "Verse", "Dm G C" }, { "Chorus", "F G Em Am" } }));
+    const auto before = songOf (*processor);
+    const auto statusBefore = probe->status().getText();
+
+    juce::StringArray chords;
+    for (int i = 0; i < 257; ++i)
+        chords.add ("C");
+
+    const struct { juce::String text, message; } cases[] = {
+        { "{\"progression\": \"" + chords.joinIntoString (" ") + "\"}", "Section Custom contains too many chords." },
+        { R"({"name": "Odd", "progression": "C q G"})", "Section Odd: invalid chord progression token: q" },
+        { R"({"progression": "C G", "scale": "Dorian"})", "Scale must contain a root note and recognized scale name." },
+        { R"({"progression": "C G", "scale": "C Nowhere"})", "Scale is not recognized by Corvessa." },
+        { "{\"name\": \"" + juce::String::repeatedString ("n", 257) + "\", \"progression\": \"C\"}", "Section 1 has an invalid name." },
+        // In a palette the first section the check refuses is named.
+        { R"([{"name": "Fine", "progression": "C G"}, {"name": "Bad", "progression": "Am Xq7 F"}])",
+          "Section Bad: invalid chord progression token: Xq7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 80));
+        openJsonOverlay();
+        jsonOverlay().getJsonEditor().setText (c.text);
+        jsonOverlay().applyJsonText();
+
+        EXPECT_EQ (songOf (*processor), before);
+        EXPECT_EQ (namesOf (probe->sectionRow().sections), juce::StringArray ("Verse", "Chorus"));
+        EXPECT_TRUE (jsonOverlay().isVisible());
+        EXPECT_FALSE (editor->isTimerRunning (CorvessaEditor::refreshTimerId));
+        EXPECT_EQ (jsonOverlay().getMessageLabel().getText(), c.message);
+        EXPECT_EQ (jsonOverlay().getMessageLabel().findColour (juce::Label::textColourId), Palette::red);
+        EXPECT_EQ (jsonOverlay().getJsonEditor().findColour (juce::TextEditor::outlineColourId), Palette::red);
+        EXPECT_EQ (jsonOverlay().getJsonEditor().getText(), c.text);
+        EXPECT_EQ (probe->status().getText(), statusBefore);
+        jsonOverlay().dismiss();
+        editor->stopTimer (CorvessaEditor::refreshTimerId);
+    }
+
+    // What does pass the check is applied, and the song then saves.
+    openJsonOverlay();
+    jsonOverlay().getJsonEditor().setText (R"([{"name": "Fine", "progression": "C G"}, {"name": "Good", "progression": "Am F", "scale": "A Minor"}])");
+    jsonOverlay().applyJsonText();
+    editor->stopTimer (CorvessaEditor::refreshTimerId);
+    EXPECT_FALSE (jsonOverlay().isVisible());
+    EXPECT_EQ (namesOf (processor->getSections()), juce::StringArray ("Fine", "Good"));
+    saveThroughOverlay ("Presets");
+    expectStatus ("Status: Project saved - Presets", Palette::libraryGreen, 2000);
 }
 
 //==== pictures ======================================================================================

@@ -159,6 +159,12 @@ TEST (ProjectLibraryStorage, FileNamesStayInsideTheFolder)
         { "...Intro", "Intro.json" },
         { ". hidden", "hidden.json" },
         { "..\\..\\up", "up.json" },          // no separator survives, nor a climb upwards
+        // A leading "~" is a home folder to the framework's path rules, never here.
+        { "~", "~.json" },
+        { "~root", "~root.json" },
+        { "~root.final", "~root.json" },
+        { "~/notes", "~notes.json" },
+        { "~~", "~~.json" },
     };
 
     for (const auto& c : cases)
@@ -168,9 +174,36 @@ TEST (ProjectLibraryStorage, FileNamesStayInsideTheFolder)
         EXPECT_EQ (target.getParentDirectory(), folder.get()) << c.name;
     }
 
+    // A stem taken by another project gets a numbered sibling, in the folder too. (The path is
+    // spelled out: the folder's own child lookup is what is under test.)
+    writeProjectFile (juce::File (folder.get().getFullPathName() + "/~.json"), "Another");
+    const auto sibling = chooseProjectSaveTarget (folder.get(), "~", {});
+    EXPECT_EQ (sibling.getFileName(), "~ (2).json");
+    EXPECT_EQ (sibling.getParentDirectory(), folder.get());
+
     // Names that leave nothing of a file name behind are refused before a target is chosen.
     for (const auto* name : { "", "   ", ".", "..", "...", "?*<>", ". ." })
         EXPECT_EQ (makeProjectFileStem (name), "") << name;
+}
+
+TEST (ProjectLibraryStorage, ReplacingWritesNamesUpToTheSystemsLimit)
+{
+    ScratchFolder folder;
+    const juce::String cjk (juce::CharPointer_UTF8 ("\xe6\x9b\xb2"));   // three bytes in UTF-8
+
+    // Names whose file name fits the system's 255 bytes, however little room is left over.
+    for (const int count : { 1, 79, 83 })
+    {
+        SCOPED_TRACE (count);
+        const auto target = folder / (juce::String::repeatedString (cjk, count) + ".json");
+        ASSERT_LE (target.getFileName().getNumBytesAsUTF8(), 255u);
+
+        EXPECT_TRUE (replaceProjectFileText (target, "first"));
+        EXPECT_TRUE (replaceProjectFileText (target, "second"));
+        EXPECT_EQ (target.loadFileAsString(), "second");
+        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);   // no temporary left
+        target.deleteFile();
+    }
 }
 
 TEST (ProjectLibraryStorage, TargetsMatchDisplayNamesBeforeFileNames)

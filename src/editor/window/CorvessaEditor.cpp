@@ -554,6 +554,7 @@ void CorvessaEditor::wireChildCallbacks()
     chordJsonOverlay->onApply = [this] (const ChordPreset& preset) { applyChordPreset (preset); };
     chordJsonOverlay->onApplyMany = [this] (const std::vector<ChordPreset>& presets) { importSectionPalette (presets); };
     chordJsonOverlay->onClose = [this] { startTimer (refreshTimerId, 33); };
+    chordJsonOverlay->checkSong = [this] (const SectionList& song) { return checkChordPresetSong (song); };
 
     projectLibrary.onSave = [this] (const juce::String& name, const juce::String& description) { onProjectSave (name, description); };
     projectLibrary.onLoad = [this] (const juce::File& file) { onProjectLoad (file); };

@@ -391,6 +391,7 @@ private:
     void deleteLibraryProject (const juce::File& file);
     juce::String makeSupportProjectSnapshot();
     void openChordJsonOverlay();
+    juce::Result checkChordPresetSong (const SectionList& song) const;
     void applyChordPreset (const ChordPreset& preset);
     void importSectionPalette (const std::vector<ChordPreset>& presets);
     void onProjectSave (const juce::String& name, const juce::String& description);

@@ -252,6 +252,17 @@ void CorvessaEditor::openChordJsonOverlay()
     layoutContent();
 }
 
+juce::Result CorvessaEditor::checkChordPresetSong (const SectionList& song) const
+{
+    // The project a save would export once the song is in place, checked now: a song that no
+    // project can hold is refused before it replaces the one that can be saved.
+    PersistentState state;
+    state.Sections = song;
+    state.selectedSectionViewIndex = 0;
+    state.sectionPlaybackMode = processor.getSectionPlaybackMode();
+    return processor.validatePortableProject (stateToPortableProject (state));
+}
+
 void CorvessaEditor::applyChordPreset (const ChordPreset& preset)
 {
     if (isSyncFollower())

@@ -50,7 +50,8 @@ namespace
             && a.arrangeShimmerColorNotesEnabled == b.arrangeShimmerColorNotesEnabled
             && a.bassOctave == b.bassOctave
             && a.bodyOctave == b.bodyOctave
-            && a.shimmerOctave == b.shimmerOctave;
+            && a.shimmerOctave == b.shimmerOctave
+            && a.baseOctave == b.baseOctave;
     }
 } // namespace
 
@@ -128,7 +129,14 @@ std::optional<PersistentState> mergeLeaderSnapshot (const PersistentState& curre
             juce::String error;
 
             if (parsePortableSection (entry, read, error))
+            {
+                // The payload's octaves hold the leader's base octave already (the portable form
+                // folds it into the layer offsets), so the section is read as every portable
+                // section is: on the default base octave. Keeping the follower's own base octave
+                // would move it by the difference.
                 section = read;
+                section.baseOctave = SectionMode::SectionData().baseOctave;
+            }
 
             readText (*entryObject, nameKey, section.name);
             readText (*entryObject, progressionKey, section.progression);

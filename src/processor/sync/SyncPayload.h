@@ -16,15 +16,17 @@ juce::var makeSyncPayload (const PersistentState& state);
 
 // The follower's next state: `current` with the leader's snapshot read onto it, in the follower
 // role under the given sync id. Nothing when the payload is not an object. Fields the payload
-// does not carry (bass motion, base octave, a section's older voicing name) are kept from the
-// follower's section at the same position, or from its working section for new positions.
+// does not carry (bass motion, a section's older voicing name) are kept from the follower's
+// section at the same position, or from its working section for new positions. A section read
+// from the payload has the default base octave, since its octave offsets hold the leader's.
 std::optional<PersistentState> mergeLeaderSnapshot (const PersistentState& current,
                                                     const InstanceSync::SharedSnapshot& snapshot,
                                                     const juce::String& syncInstanceId);
 
 // Whether two songs agree in everything the payload carries: names, progressions, root keys,
-// scales, tempo hints, the three layer voicings, legato and arrangement flags and the octave
-// offsets.
+// scales, tempo hints, the three layer voicings, legato and arrangement flags, the octave
+// offsets and the base octave (which sections read from the payload have at its default), so a
+// follower whose sections sit in another register still takes the leader's.
 bool syncSectionsAgree (const SectionList& a, const SectionList& b);
 
 // How a follower installs a merged state.
