@@ -297,7 +297,7 @@ void CorvessaEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     auto* tile = findClipTile (e.eventComponent);
-    if (tile == nullptr)
+    if (tile == nullptr || ! tile->isEnabled())
         return;
 
     const auto layer = clipTileLayerName (tile);
@@ -321,7 +321,7 @@ juce::PopupMenu CorvessaEditor::buildClipMenu()
 
 void CorvessaEditor::showClipMenu (juce::Component* tile)
 {
-    if (findClipTile (tile) != tile || tile == nullptr)
+    if (findClipTile (tile) != tile || tile == nullptr || ! tile->isEnabled())
         return;
 
     const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (tile));
@@ -335,7 +335,8 @@ void CorvessaEditor::showClipMenu (juce::Component* tile)
 
 void CorvessaEditor::handleClipMenuResult (juce::Component* tile, int itemId)
 {
-    if (itemId == 0 || tile == nullptr || findClipTile (tile) != tile)
+    // A tile disabled while its menu was open has nothing to copy or save any more.
+    if (itemId == 0 || tile == nullptr || findClipTile (tile) != tile || ! tile->isEnabled())
         return;
 
     const auto layer = clipTileLayerName (tile);
