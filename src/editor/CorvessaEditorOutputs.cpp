@@ -3,6 +3,7 @@
 
 #include "editor/OutputLayerChoice.h"
 #include "editor/look/Palette.h"
+#include "editor/look/WindowMenu.h"
 #include "kit/clips/FileClipboard.h"
 #include "processor/CompiledSection.h"
 #include "processor/CorvessaProcessor.h"
@@ -130,8 +131,8 @@ void CorvessaEditor::showOutputLayerMenu()
     if (! outputKnob.isEnabled())
         return;
 
-    const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (&outputKnob));
-    buildOutputLayerMenu().showMenuAsync (options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this)] (int id)
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&outputKnob);
+    showWindowMenu (buildOutputLayerMenu(), options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this)] (int id)
     {
         if (safeThis != nullptr)
             safeThis->handleOutputLayerMenuResult (id);
@@ -324,9 +325,9 @@ void CorvessaEditor::showClipMenu (juce::Component* tile)
     if (findClipTile (tile) != tile || tile == nullptr || ! tile->isEnabled())
         return;
 
-    const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (tile));
-    buildClipMenu().showMenuAsync (options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this),
-                                             safeTile = juce::Component::SafePointer<juce::Component> (tile)] (int id)
+    const auto options = juce::PopupMenu::Options().withTargetComponent (tile);
+    showWindowMenu (buildClipMenu(), options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this),
+                                               safeTile = juce::Component::SafePointer<juce::Component> (tile)] (int id)
     {
         if (safeThis != nullptr && safeTile != nullptr)
             safeThis->handleClipMenuResult (safeTile.getComponent(), id);
