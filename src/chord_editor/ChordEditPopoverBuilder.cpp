@@ -4,9 +4,9 @@
 
 #include "chord_editor/ChoiceBox.h"
 #include "editor/look/Palette.h"
+#include "editor/look/WindowMenu.h"
 #include "harmony/ChordEditorVocabulary.h"
 #include "harmony/ScaleTable.h"
-#include "kit/dialogs/PopupMenuPlacement.h"
 
 namespace
 {
@@ -525,10 +525,10 @@ void ChordEditPopover::showMenu (juce::PopupMenu menu, juce::Component& anchor, 
     if (menu.getNumItems() == 0)
         return;
 
-    const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (&anchor));
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&anchor);
     juce::Component::SafePointer<ChordEditPopover> panel (this);
 
-    menu.showMenuAsync (options, [panel, handler] (int result)
+    showWindowMenu (std::move (menu), options, [panel, handler] (int result)
     {
         if (auto* target = panel.getComponent())
             (target->*handler) (result);

@@ -79,6 +79,22 @@ protected:
         ::setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
         velmar::FileClipboard::setOwnerForTesting (&clipboard);
 
+        useFakeDesktop();
+        ASSERT_TRUE (saveFolder.createDirectory());
+
+        auto sections = song ({ { "Verse", "Cmaj7 Am9 Fmaj7 G7" } });
+        sections[0].arrangeShimmerColorNotesEnabled = true;
+        processor->setSections (sections, true);
+        processor->setSelectedSectionViewIndex (0);
+        processor->setWorkingSection (sections[0]);
+        waitForCompile();
+        editor->syncControlsFromProcessor (true);
+    }
+
+    // The window's native drag and save dialog replaced by the test's (again for a window
+    // opened anew).
+    void useFakeDesktop()
+    {
         probe->useDragStarter ([this] (const juce::StringArray& paths, bool mayMove, juce::Component& source, std::function<void()>)
         {
             drags.push_back ({ paths, mayMove, &source });
@@ -99,15 +115,6 @@ protected:
         backend.dismissDialogs = [] {};
         backend.defaultDirectory = [this] { return saveFolder; };
         probe->useSaveBackend (backend);
-        ASSERT_TRUE (saveFolder.createDirectory());
-
-        auto sections = song ({ { "Verse", "Cmaj7 Am9 Fmaj7 G7" } });
-        sections[0].arrangeShimmerColorNotesEnabled = true;
-        processor->setSections (sections, true);
-        processor->setSelectedSectionViewIndex (0);
-        processor->setWorkingSection (sections[0]);
-        waitForCompile();
-        editor->syncControlsFromProcessor (true);
     }
 
     void TearDown() override
@@ -348,4 +355,92 @@ TEST_F (ClipTilesTest, TilesOfAnInstanceWithoutVoicedChordsAreDisabled)
         EXPECT_FALSE (tile (name).isEnabled()) << name;
         EXPECT_EQ (tile (name).getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor)) << name;
     }
+}
+
+// A disabled tile takes no part in anything: a press and drag starts no drag, and a menu answer
+// that comes for it (its menu opened before it was disabled) writes, copies and saves nothing.
+TEST_F (ClipTilesTest, DisabledTilesDragCopyAndSaveNothing)
+{
+    const auto exportFolders = [this]
+    {
+        return temporary.getChildFile ("Velmar MIDI Exports/Corvessa").findChildFiles (juce::File::findDirectories, false).size();
+    };
+
+    std::unique_ptr<CorvessaProcessor> leader;
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        const char* disabled;   // DragMIDI, Bass, Body, Shimmer
+    } cases[] = {
+        { "Shimmer style Off", [this]
+          {
+              auto sections = processor->getSections();
+              sections[0].arrangeShimmerColorNotesEnabled = false;
+              sections[0].arrangeShimmerTopNoteEnabled = false;
+              processor->setSections (sections, true);
+              processor->setWorkingSection (sections[0]);
+              waitForCompile();
+              editor->syncControlsFromProcessor (true);
+          }, "0001" },
+        { "an instance that never had voiced chords", [this]
+          {
+              closeEditor();
+              processor = std::make_unique<CorvessaProcessor>();
+              processor->getTelemetryClient().markWelcomeSeen();
+              openEditor();
+              useFakeDesktop();
+              waitForCompile();
+              probe->tick();
+          }, "1111" },
+        { "a follower", [this, &leader]
+          {
+              // The leader's song has voiced chords and Shimmer notes: only the role disables.
+              leader = std::make_unique<CorvessaProcessor>();
+              auto sections = song ({ { "Chorus", "Cmaj7 Am9 Fmaj7 G7" } });
+              sections[0].arrangeShimmerColorNotesEnabled = true;
+              leader->setSections (sections, true);
+              ASSERT_TRUE (leader->setSyncMode (1));
+              probe->requestSyncMode (2, false);
+              ASSERT_EQ (processor->getSyncMode(), 2);
+              waitForCompile();
+              probe->tick();
+          }, "1111" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.arrange();
+
+        const char* const names[] = { "DragMIDI", "tile Bass", "tile Body", "tile Shimmer" };
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_EQ (tile (names[i]).isEnabled(), c.disabled[i] == '0') << names[i];
+            if (c.disabled[i] == '0')
+                continue;
+
+            drags.clear();
+            clipboard.published.clear();
+            const auto shownBefore = dialog.shown;
+            const auto foldersBefore = exportFolders();
+            probe->status().setText ("unchanged", juce::dontSendNotification);
+            dialog.answer = saveFolder.getChildFile ("Never.mid");
+
+            pressAndDrag (tile (names[i]));
+            probe->clipMenuResult (&tile (names[i]), 1);
+            probe->clipMenuResult (&tile (names[i]), 2);
+            pumpUntil ([] { return false; }, 50);
+
+            EXPECT_TRUE (drags.empty()) << names[i];
+            EXPECT_TRUE (clipboard.published.isEmpty()) << names[i];
+            EXPECT_EQ (dialog.shown, shownBefore) << names[i];
+            EXPECT_EQ (exportFolders(), foldersBefore) << names[i] << ": no clip is written";
+            EXPECT_EQ (probe->status().getText(), "unchanged") << names[i];
+        }
+    }
+
+    probe->requestSyncMode (0, false);
+    leader.reset();
 }

@@ -816,6 +816,11 @@ void CorvessaEditor::mouseDown (const juce::MouseEvent& e)
         if (tile == nullptr || (e.originalComponent != tile && ! tile->isParentOf (e.originalComponent)))
             continue;
 
+        // The framework delivers presses to disabled components too; a disabled tile has no
+        // clip to offer (no voiced chords, no Shimmer notes, or a follower's window).
+        if (! tile->isEnabled())
+            return;
+
         if (e.mods.isPopupMenu())
             showClipMenu (tile);
         else if (e.mods.isLeftButtonDown())

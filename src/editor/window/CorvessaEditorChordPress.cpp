@@ -5,6 +5,7 @@
 #include "editor/window/CorvessaEditor.h"
 
 #include "chord_editor/ChordViewSelection.h"
+#include "editor/look/WindowMenu.h"
 #include "processor/CorvessaProcessor.h"
 
 #include <cmath>
@@ -167,12 +168,12 @@ void CorvessaEditor::showChordContextMenu (int index, juce::Component* source, j
                        .withTargetScreenArea ({ position.x, position.y, 1, 1 });
 
     // The index is the one the menu was opened for, whatever happens before the answer.
-    makeChordContextMenu (index).showMenuAsync (velmar::PopupMenuPlacement::withPlacement (options),
-                                                [safeThis = juce::Component::SafePointer<CorvessaEditor> (this), index] (int itemId)
-                                                {
-                                                    if (safeThis != nullptr)
-                                                        safeThis->handleChordMenuResult (index, itemId);
-                                                });
+    showWindowMenu (makeChordContextMenu (index), options,
+                    [safeThis = juce::Component::SafePointer<CorvessaEditor> (this), index] (int itemId)
+                    {
+                        if (safeThis != nullptr)
+                            safeThis->handleChordMenuResult (index, itemId);
+                    });
 }
 
 juce::PopupMenu CorvessaEditor::makeChordContextMenu (int index) const

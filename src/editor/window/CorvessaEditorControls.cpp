@@ -4,7 +4,7 @@
 
 #include "editor/ArrangementChoices.h"
 #include "editor/look/Palette.h"
-#include "kit/dialogs/PopupMenuPlacement.h"
+#include "editor/look/WindowMenu.h"
 #include "processor/CorvessaProcessor.h"
 
 //==== building the controls =========================================================================
@@ -425,9 +425,9 @@ void CorvessaEditor::showKnobQuickChoices (ArrangementKnob& knob, juce::ComboBox
     if (! knob.isEnabled() || ! combo.isEnabled())
         return;
 
-    const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (&knob));
-    makeKnobQuickChoiceMenu (combo).showMenuAsync (options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this),
-                                                             comboPointer = &combo] (int result)
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&knob);
+    showWindowMenu (makeKnobQuickChoiceMenu (combo), options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this),
+                                                               comboPointer = &combo] (int result)
     {
         if (safeThis != nullptr)
             safeThis->applyKnobQuickChoice (*comboPointer, result);

@@ -17,12 +17,20 @@ void placeAndShow (juce::Component& component, juce::Rectangle<int> bounds, bool
     component.setVisible (visible);
 }
 
+// Brings a panel to the front with the keyboard focus, unless the focus is inside it already:
+// the field a panel focuses when it opens (a project name, the JSON text) keeps it, so that
+// keys typed right after the click that opened the panel land there.
+void raise (juce::Component& component)
+{
+    component.toFront (! component.hasKeyboardFocus (true));
+}
+
 void raiseWhenVisible (juce::Component* component, juce::Rectangle<int> bounds)
 {
     if (component != nullptr && component->isVisible())
     {
         component->setBounds (bounds);
-        component->toFront (true);
+        raise (*component);
     }
 }
 
@@ -66,7 +74,7 @@ void CorvessaEditor::resized()
     }
 
     if (welcomeDialog != nullptr && welcomeDialog->isVisible())
-        welcomeDialog->toFront (true);
+        raise (*welcomeDialog);
 }
 
 CorvessaEditor::ScaleResetCorner::ScaleResetCorner (CorvessaEditor& owner, juce::ComponentBoundsConstrainer* constrainer)
@@ -424,16 +432,16 @@ void CorvessaEditor::layoutContent()
         progressionEditor.setBounds (25, 68, panelWidth - 120, 28);
         progressionCloseButton.setBounds (panelWidth - 95, 14, 70, 28);
         if (! overlayShown)
-            progressionTextPanel.toFront (true);
+            raise (progressionTextPanel);
     }
     if (chordEditor.isVisible() && ! overlayShown && ! dialogShown)
-        chordEditor.toFront (true);
+        raise (chordEditor);
 
     raiseWhenVisible (&confirmationDialog, { 50, 345, 500, 170 });
     raiseWhenVisible (&sectionRenameDialog, { 90, 345, 420, 170 });
     raiseWhenVisible (welcomeDialog.get(), canvas);
     if (supportDialog != nullptr && supportDialog->isVisible())
-        supportDialog->toFront (true);
+        raise (*supportDialog);
 
     contentWrapper.repaint();
 }

@@ -4,6 +4,7 @@
 #include "compile/CompiledSection.h"
 #include "editor/OutputLayerChoice.h"
 #include "editor/look/Palette.h"
+#include "editor/look/WindowMenu.h"
 #include "kit/clips/FileClipboard.h"
 #include "processor/CorvessaProcessor.h"
 
@@ -130,8 +131,8 @@ void CorvessaEditor::showOutputLayerMenu()
     if (! outputKnob.isEnabled())
         return;
 
-    const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (&outputKnob));
-    buildOutputLayerMenu().showMenuAsync (options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this)] (int id)
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&outputKnob);
+    showWindowMenu (buildOutputLayerMenu(), options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this)] (int id)
     {
         if (safeThis != nullptr)
             safeThis->handleOutputLayerMenuResult (id);
@@ -297,7 +298,7 @@ void CorvessaEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     auto* tile = findClipTile (e.eventComponent);
-    if (tile == nullptr)
+    if (tile == nullptr || ! tile->isEnabled())
         return;
 
     const auto layer = clipTileLayerName (tile);
@@ -321,12 +322,12 @@ juce::PopupMenu CorvessaEditor::buildClipMenu()
 
 void CorvessaEditor::showClipMenu (juce::Component* tile)
 {
-    if (findClipTile (tile) != tile || tile == nullptr)
+    if (findClipTile (tile) != tile || tile == nullptr || ! tile->isEnabled())
         return;
 
-    const auto options = velmar::PopupMenuPlacement::withPlacement (juce::PopupMenu::Options().withTargetComponent (tile));
-    buildClipMenu().showMenuAsync (options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this),
-                                             safeTile = juce::Component::SafePointer<juce::Component> (tile)] (int id)
+    const auto options = juce::PopupMenu::Options().withTargetComponent (tile);
+    showWindowMenu (buildClipMenu(), options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this),
+                                               safeTile = juce::Component::SafePointer<juce::Component> (tile)] (int id)
     {
         if (safeThis != nullptr && safeTile != nullptr)
             safeThis->handleClipMenuResult (safeTile.getComponent(), id);
@@ -335,7 +336,8 @@ void CorvessaEditor::showClipMenu (juce::Component* tile)
 
 void CorvessaEditor::handleClipMenuResult (juce::Component* tile, int itemId)
 {
-    if (itemId == 0 || tile == nullptr || findClipTile (tile) != tile)
+    // A tile disabled while its menu was open has nothing to copy or save any more.
+    if (itemId == 0 || tile == nullptr || findClipTile (tile) != tile || ! tile->isEnabled())
         return;
 
     const auto layer = clipTileLayerName (tile);

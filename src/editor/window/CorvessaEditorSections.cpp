@@ -2,7 +2,7 @@
 #include "editor/window/CorvessaEditor.h"
 
 #include "editor/look/Palette.h"
-#include "kit/dialogs/PopupMenuPlacement.h"
+#include "editor/look/WindowMenu.h"
 #include "processor/CorvessaProcessor.h"
 
 namespace
@@ -166,10 +166,9 @@ void CorvessaEditor::showSectionMenu (int index, juce::Component* source, juce::
     const auto& sections = *editable;
 
     auto* target = source != nullptr ? source : this;
-    const auto options = velmar::PopupMenuPlacement::withPlacement (
-        juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }));
+    const auto options = juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 });
 
-    buildSectionMenu ((int) sections.size()).showMenuAsync (options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this), index] (int result)
+    showWindowMenu (buildSectionMenu ((int) sections.size()), options, [safeThis = juce::Component::SafePointer<CorvessaEditor> (this), index] (int result)
     {
         if (safeThis != nullptr)
             safeThis->handleSectionMenuResult (index, result);

@@ -69,6 +69,16 @@ protected:
     juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 };
 
+namespace
+{
+// Counts the presses that reach a component, whatever the component makes of them.
+struct PressCounter : juce::MouseListener
+{
+    int presses = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+};
+} // namespace
+
 TEST_F (ClipTilesDisplayTest, CopyPutsTheClipOnTheSystemClipboard)
 {
     pickFromClipMenu ("tile Bass", 1);
@@ -108,4 +118,73 @@ TEST_F (ClipTilesDisplayTest, SaveToDiskWritesTheClipWhereTheDialogSays)
     ASSERT_TRUE (saved.loadFileAsData (written));
     EXPECT_EQ (written, clip);
     EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; }));
+}
+
+// A right click on a disabled tile, as the user gives it, opens no menu: a Shimmer tile without
+// Shimmer notes, and every tile of a follower's window.
+TEST_F (ClipTilesDisplayTest, ARightClickOnADisabledTileOpensNoMenu)
+{
+    std::unique_ptr<CorvessaProcessor> leader;
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<const char*> disabledTiles;
+    } cases[] = {
+        { "Shimmer style Off", [this]
+          {
+              auto sections = processor->getSections();
+              sections[0].arrangeShimmerColorNotesEnabled = false;
+              sections[0].arrangeShimmerTopNoteEnabled = false;
+              processor->setSections (sections, true);
+              processor->setWorkingSection (sections[0]);
+              waitForCompile();
+              editor->syncControlsFromProcessor (true);
+          }, { "tile Shimmer" } },
+        { "a follower", [this, &leader]
+          {
+              leader = std::make_unique<CorvessaProcessor>();
+              leader->setSections (song ({ { "Chorus", "C Am F G" } }), true);
+              ASSERT_TRUE (leader->setSyncMode (1));
+              probe->requestSyncMode (2, false);
+              waitForCompile();
+              probe->tick();
+          }, { "DragMIDI", "tile Bass", "tile Body", "tile Shimmer" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.arrange();
+
+        for (auto* name : c.disabledTiles)
+        {
+            auto& tile = *probe->find (name);
+            ASSERT_FALSE (tile.isEnabled()) << name;
+
+            PressCounter counter;
+            tile.addMouseListener (&counter, false);
+            probe->status().setText ("unchanged", juce::dontSendNotification);
+
+            // A busy X server may lose a click; a disabled tile can take another one.
+            const auto centre = tile.getScreenBounds().getCentre();
+            for (int attempt = 0; attempt < 3 && counter.presses == 0; ++attempt)
+            {
+                runWhilePumping ({ "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y), "click", "3" });
+                pumpUntil ([&counter] { return counter.presses > 0; }, 3000);
+            }
+            ASSERT_GT (counter.presses, 0) << name;
+
+            // The menu would have opened during the press.
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << name;
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+            EXPECT_EQ (probe->status().getText(), "unchanged") << name;
+            tile.removeMouseListener (&counter);
+        }
+    }
+
+    probe->requestSyncMode (0, false);
+    leader.reset();
 }

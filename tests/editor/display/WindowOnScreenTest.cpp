@@ -126,6 +126,43 @@ TEST_F (WindowOnScreenTest, ClicksOutsideTextFieldsTakeTheFocusAndSpaceGivesItAw
     EXPECT_TRUE (pumpUntil ([this] { return ! editor->hasKeyboardFocus (true); }, 5000));
 }
 
+// An overlay opened by a click gives its field the keyboard focus; keys the user types at once,
+// before anything else happens, land in that field and not in the overlay around it.
+TEST_F (WindowOnScreenTest, KeysTypedRightAfterOpeningAnOverlayReachItsField)
+{
+    // The window is mapped and has the system's focus before the clicks that count (a click on
+    // the status row, which opens nothing).
+    ASSERT_TRUE (clickUntil (onScreen (300, 828), [this] { return editor->hasKeyboardFocus (false); }));
+
+    const struct
+    {
+        const char* button;
+        std::function<juce::Component&()> overlay;
+        std::function<juce::TextEditor&()> field;
+    } cases[] = {
+        { "Projects", [this]() -> juce::Component& { return probe->projectLibrary(); },
+                      [this]() -> juce::TextEditor& { return probe->projectLibrary().getNameEditor(); } },
+        { "{}", [this]() -> juce::Component& { return probe->jsonOverlay(); },
+                [this]() -> juce::TextEditor& { return probe->jsonOverlay().getJsonEditor(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto button = probe->find (c.button)->getScreenBounds().getCentre();
+
+        // One run of the tool: the click, then the keys with nothing in between.
+        xdotool ({ "mousemove", juce::String (button.x), juce::String (button.y), "click", "1", "type", "Qz" });
+
+        ASSERT_TRUE (pumpUntil ([&] { return c.overlay().isVisible(); }, 5000)) << c.button;
+        EXPECT_TRUE (pumpUntil ([&] { return c.field().getText().contains ("Qz"); }, 5000))
+            << c.button << ": " << c.field().getText();
+        EXPECT_TRUE (c.field().hasKeyboardFocus (false)) << c.button;
+
+        c.overlay().setVisible (false);
+        probe->layout();
+    }
+}
+
 // The support form takes the keyboard focus for its e-mail field, which needs the window on
 // screen.
 TEST_F (WindowOnScreenTest, HelpContactAndSupportCloseTradePlaces)
