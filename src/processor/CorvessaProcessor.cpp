@@ -5,6 +5,7 @@
 #include "processor/CorvessaProcessor.h"
 
 #include "editor/CorvessaEditor.h"
+#include "editor/look/GridFittedTypeface.h"
 #include "processor/CorvessaServiceConfig.h"
 #include "processor/playback/CompiledSlotNotes.h"
 #include "processor/playback/SectionTimeline.h"
@@ -125,6 +126,9 @@ void CorvessaProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* CorvessaProcessor::createEditor()
 {
+    // Before any part of the window exists: a text field that lays its text out while it is
+    // built would otherwise keep the unfitted face of its font.
+    GridFittedTypeface::installForAllFonts();
     return new CorvessaEditor (*this);
 }
 
