@@ -1,6 +1,7 @@
 #include "editor/look/EditorLookAndFeel.h"
 
 #include "editor/look/ButtonShape.h"
+#include "editor/look/GridFittedTypeface.h"
 #include "editor/look/Palette.h"
 
 #include <cmath>
@@ -22,6 +23,8 @@ juce::Path roundedField (int width, int height)
 
 EditorLookAndFeel::EditorLookAndFeel()
 {
+    GridFittedTypeface::installForAllFonts();
+
     setColour (juce::Label::textColourId, Palette::text);
     setColour (juce::ComboBox::outlineColourId, Palette::overlay2);
     setColour (juce::ComboBox::focusedOutlineColourId, Palette::lavender);

@@ -6,7 +6,8 @@
 
 // The window's own look: every button, combo box, text field and knob of the plug-in window in
 // the Mocha palette. Installed on the editor, so every child inherits it; its combo lists open
-// inside the plug-in window (the kit's popup placement). Message thread only.
+// inside the plug-in window (the kit's popup placement). Creating it makes every font of the
+// plug-in draw through grid-fitted typefaces (GridFittedTypeface). Message thread only.
 class EditorLookAndFeel : public velmar::PopupMenuPlacement::LookAndFeel<juce::LookAndFeel_V4>
 {
 public:
