@@ -9,6 +9,7 @@
 #include "kit/services/UpdateChecker.h"
 #include "processor/CorvessaSectionParameter.h"
 #include "processor/playback/BankHandover.h"
+#include "processor/playback/SectionPlayer.h"
 #include "processor/playback/TransportSnapshot.h"
 #include "processor/state/PersistentState.h"
 #include "processor/state/StateEditor.h"
@@ -328,8 +329,6 @@ private:
     // After the number of sections changed: puts the section parameter back on the step it
     // stood on before (its value is a fraction of the step count).
     void keepSectionParameterStep (int countBefore, int stepBefore);
-    // Forgets the notes and the chord playback was sounding, when the host starts or stops it.
-    void forgetSoundingState();
     // Compiles the state on the constructing thread and publishes it: the instance's first bank.
     void publishFirstBank();
     // One pass of the generation thread: compiles the state as it is now and publishes the bank
@@ -378,46 +377,16 @@ private:
     std::atomic<juce::uint64> generation { 0 };
     std::atomic<bool> compilePending { false };
 
-    //==== playback and previews: audio-thread state ===============================================
-    // The values that the editor reads are atomic. Note sets are fixed-size bit sets and the
-    // preview slots atomics, so the audio thread never allocates, frees or locks for them.
-    double sampleRate = 44100.0;
-    ChannelNoteSet soundingNotes;
-    ChannelNoteSet soundingPreviewNotes;
-    // Notes that were sounding when the host prepared or released the processor again.
-    ChannelNoteSet owedNoteOffs;
-    int lastSlotIndex = -1;
-    int lastOutputMode = -1;
-    // Identity of the snapshot last rendered, only compared: a weak reference cannot match a
-    // later snapshot allocated where a freed one was. It always refers to a snapshot of the
-    // bank in use, so releasing it never frees anything on the audio thread.
-    std::weak_ptr<const CompiledSnapshot> lastSnapshot;
-    // Raised by a state replacement on the message thread; the audio thread takes it at the
-    // start of a block and forgets `lastSnapshot`, so the chord at the playhead is rendered anew.
-    std::atomic<bool> playbackResetRequested { false };
-    std::atomic<bool> notesSounding { false };
+    //==== playback and previews =====================================================================
+    // The channel-1 layer mix as the state holds it, for the audio thread.
     std::atomic<int> audioOutputLayerMode { 0 };
-    std::atomic<bool> transportPlaying { false };
-    std::atomic<double> transportBpm { 120.0 };
-    std::atomic<double> transportPpq { 0.0 };
-    std::atomic<double> sectionPositionBars { 0.0 };
-
     // Preview mailbox: the message thread fills the slot the reader is not looking at, then
-    // flips the index (processor/PreviewMailbox.h).
+    // flips the index (processor/playback/PreviewMailbox.h).
     PreviewMailbox previewMailbox;
-    juce::uint64 lastPreviewSequence = 0;
+    // The audio thread's side: transport, section cursor, sounding notes, requests from the
+    // message thread (processor/playback/SectionPlayer.h).
+    SectionPlayer player;
 
-    std::atomic<int> playingSectionIndex { -1 };
-    SectionCursor cursor;
-    std::atomic<int> pendingSectionJump { -1 };
-    std::atomic<int> pendingPlaybackMode { -1 };
-    int lastHostStep = -1;
-    // The step a queued selection is about to move the section parameter to, -1 none.
-    int awaitedHostStep = -1;
-    double sectionStartPpq = 0.0;
-    double lastPpq = -1.0;
-
-    //==== end of playback and previews ============================================================
 
     std::atomic<juce::uint64> externalEditCounter { 0 };
     std::atomic<juce::uint64> outsideSongChangeCounter { 0 };

@@ -36,7 +36,7 @@ std::vector<bool> CorvessaProcessor::sectionsHeardFirst (const PersistentState& 
     };
 
     mark (stateCopy.selectedSectionViewIndex);
-    mark (playingSectionIndex.load());
+    mark (player.getPlayingSectionIndex());
 
     const int step = getSectionParameterIndex();
     mark (step);
@@ -51,7 +51,7 @@ std::vector<bool> CorvessaProcessor::sectionsHeardFirst (const PersistentState& 
             lengths.push_back (makeStandInSnapshot (section, stateCopy.defaultDuration, 0)->totalBeats);
 
         SectionTimeline::Place place;
-        if (SectionTimeline::placeOnTimeline ((int) count, transportPpq.load(), [&lengths] (int i) { return lengths[(size_t) i]; }, place))
+        if (SectionTimeline::placeOnTimeline ((int) count, player.getTransportSnapshot().ppqPosition, [&lengths] (int i) { return lengths[(size_t) i]; }, place))
             mark (place.section);
     }
 
