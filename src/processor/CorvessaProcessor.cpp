@@ -20,8 +20,13 @@ juce::AudioProcessor::BusesProperties CorvessaProcessor::makeBusesProperties()
 CorvessaProcessor::CorvessaProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       parameters (*this, nullptr, "CorvessaState", createParameterLayout()),
-      player (compiledBank, previewMailbox),
-      generationThread (*this),
+      compileService ({ [this] { return getStateCopy(); },
+                        [this]
+                        {
+                            return CompileService::PlaybackPlace { player.getPlayingSectionIndex(), getSectionParameterIndex(),
+                                                                   player.getTransportSnapshot().ppqPosition };
+                        } }),
+      player (compileService.handover(), previewMailbox),
       updateChecker (makeUpdateCheckerConfig()),
       telemetryClient (makeTelemetryConfig (wrapperType, &hostContext))
 {
@@ -59,7 +64,7 @@ CorvessaProcessor::CorvessaProcessor()
 
     // A running instance always has a bank: the first one is compiled here, before the
     // generation thread exists to do it.
-    publishFirstBank();
+    compileService.publishFirstBank();
 
     {
         velmar::McpPluginBridge::Config config;
@@ -70,7 +75,7 @@ CorvessaProcessor::CorvessaProcessor()
         bridge = std::make_unique<velmar::McpPluginBridge> (std::move (config));
     }
 
-    generationThread.startThread();
+    compileService.start();
     updateChecker.checkForUpdates();
 }
 
@@ -83,7 +88,7 @@ CorvessaProcessor::~CorvessaProcessor()
 
     syncLink.reset();
 
-    generationThread.stopCooperatively();
+    compileService.stop();
 }
 
 //==============================================================================

@@ -7,8 +7,8 @@
 #include "kit/services/TelemetryClient.h"
 #include "kit/services/TelemetryHostContext.h"
 #include "kit/services/UpdateChecker.h"
+#include "processor/CompileService.h"
 #include "processor/CorvessaSectionParameter.h"
-#include "processor/playback/BankHandover.h"
 #include "processor/playback/SectionPlayer.h"
 #include "processor/playback/TransportSnapshot.h"
 #include "processor/state/PersistentState.h"
@@ -65,30 +65,9 @@ public:
                                                 const std::function<bool()>& overtaken = {});
     //==== end of compiled section types ============================================================
 
-    // The background thread that compiles the state into a bank after each change.
-    class ChordGenerationThread : public juce::Thread
-    {
-    public:
-        explicit ChordGenerationThread (CorvessaProcessor& owner);
-        ~ChordGenerationThread() override;
-
-        // Any thread but the audio thread. Signals the thread that the state changed (or that it
-        // should look at its exit flag).
-        void wake();
-
-        // Message thread (tear-down). Asks the thread to stop and waits until it has. A compile in flight is abandoned
-        // at its next chord (the generation is moved on), so this never needs the framework's
-        // forced kill, which would leave the thread running on freed state.
-        void stopCooperatively();
-
-        void run() override;
-
-    private:
-        CorvessaProcessor& processor;
-        juce::WaitableEvent wakeEvent;   // resets itself when a wait returns
-
-        JUCE_DECLARE_NON_COPYABLE (ChordGenerationThread)
-    };
+    // The background thread that compiles the state into a bank after each change
+    // (processor/CompileService.h).
+    using ChordGenerationThread = ::ChordGenerationThread;
 
     // The thread the host creates and deletes instances on.
     CorvessaProcessor();
@@ -238,7 +217,7 @@ public:
     // reloads its controls and section row when it moves.
     juce::uint64 getOutsideSongChangeCounter() const noexcept { return outsideSongChangeCounter.load(); }
 
-    //==== compiled bank ===========================================================================
+    //==== compiled bank (processor/CompileService.h does the work) =================================
     // compileBank: the generation thread (and the constructing thread once); it reads no lock.
     // publishCompiledBank: the constructing thread, then only the generation thread. The readers
     // below: any thread but the audio thread (which plays through its own hand-over), none takes
@@ -258,7 +237,7 @@ public:
     int getCompileStatus (int index) const;
     bool isGenerationPending() const noexcept;
     // The counter of changes the compiled result depends on.
-    juce::uint64 getGeneration() const noexcept { return generation.load(); }
+    juce::uint64 getGeneration() const noexcept { return compileService.getGeneration(); }
     ProgressionPreview compileProgressionPreview (const juce::String& progressionText) const;
 
     //==== playback ================================================================================
@@ -329,19 +308,6 @@ private:
     // After the number of sections changed: puts the section parameter back on the step it
     // stood on before (its value is a fraction of the step count).
     void keepSectionParameterStep (int countBefore, int stepBefore);
-    // Compiles the state on the constructing thread and publishes it: the instance's first bank.
-    void publishFirstBank();
-    // One pass of the generation thread: compiles the state as it is now and publishes the bank
-    // unless a newer change arrived meanwhile. Returns false when it was overtaken. When other
-    // sections need compiling too, the sections heard first go out in a bank of their own before.
-    bool compileLatest();
-    // Generation thread: which sections of the state playback would play first (the section
-    // parameter's step, the selection, the section playing, and under Auto-Advance the place of
-    // the transport on the song's timeline), true per index.
-    std::vector<bool> sectionsHeardFirst (const PersistentState& stateCopy) const;
-    // Below this many chords in the sections not heard first, a song is compiled in one go: about
-    // ten milliseconds of the slowest styles' dense chords.
-    static constexpr size_t chordsWorthPuttingOff = 256;
     // Runs `setParameters` with the parameter listener ignoring the calls it produces.
     template <typename Function>
     void withoutParameterEcho (Function&& setParameters)
@@ -373,9 +339,9 @@ private:
     // The selected section as getSelectedSectionViewIndex answers it, for the audio thread.
     std::atomic<int> selectionMirror { -1 };
 
-    BankHandover compiledBank;   // the published bank, for the audio thread too
-    std::atomic<juce::uint64> generation { 0 };
-    std::atomic<bool> compilePending { false };
+    // The generation counter, the generation thread and the published bank, for the audio
+    // thread too.
+    CompileService compileService;
 
     //==== playback and previews =====================================================================
     // The channel-1 layer mix as the state holds it, for the audio thread.
@@ -390,8 +356,6 @@ private:
 
     std::atomic<juce::uint64> externalEditCounter { 0 };
     std::atomic<juce::uint64> outsideSongChangeCounter { 0 };
-
-    ChordGenerationThread generationThread;
 
     velmar::UpdateChecker updateChecker;
     velmar::TelemetryHostContext hostContext;

@@ -133,9 +133,7 @@ void CorvessaProcessor::runEditEffect (EditEffect effect, bool sectionNamesChang
 
 void CorvessaProcessor::requestRegeneration()
 {
-    generation.fetch_add (1);
-    compilePending.store (true);
-    generationThread.wake();
+    compileService.requestRegeneration();
 }
 
 void CorvessaProcessor::markSyncRoleChosen()
