@@ -1,9 +1,11 @@
-// The audio callback per 512-sample block at 44.1 kHz and 120 bpm for a 32-section song: in
+// The section player (the audio callback's work) per 512-sample block at 44.1 kHz and 120 bpm for a 32-section song: in
 // steady playback, at a chord change and at a section change. Each benchmark reports the median
 // and the 99th percentile of one block in nanoseconds, their share of the block's period, and a
 // fingerprint of the MIDI it emitted.
 #include "compile/CompiledSection.h"
-#include "processor/CorvessaProcessor.h"
+#include "processor/playback/BankHandover.h"
+#include "processor/playback/PreviewMailbox.h"
+#include "processor/playback/SectionPlayer.h"
 #include "support/TestPlayHead.h"
 
 #include <benchmark/benchmark.h>
@@ -21,13 +23,13 @@ constexpr double blockBeats = blockSize * 120.0 / (sampleRate * 60.0);
 constexpr double blockPeriodNs = blockSize / sampleRate * 1.0e9;
 
 // 32 sections of two one-bar chords, every layer busy: Bass 2 notes, Body 4, Shimmer 2.
-std::shared_ptr<const CorvessaProcessor::CompiledSectionBank> makeSong()
+std::shared_ptr<const CompiledSectionBank> makeSong()
 {
-    CorvessaProcessor::CompiledSectionBank bank;
-    bank.working = std::make_shared<const CorvessaProcessor::CompiledSnapshot>();
+    CompiledSectionBank bank;
+    bank.working = std::make_shared<const CompiledSnapshot>();
     for (int s = 0; s < 32; ++s)
     {
-        auto snapshot = std::make_shared<CorvessaProcessor::CompiledSnapshot>();
+        auto snapshot = std::make_shared<CompiledSnapshot>();
         snapshot->inputs.name = juce::String (s + 1);
         snapshot->inputs.arrangeBassLegato = s % 2 == 0;
         for (int c = 0; c < 2; ++c)
@@ -46,7 +48,7 @@ std::shared_ptr<const CorvessaProcessor::CompiledSectionBank> makeSong()
         bank.sections.push_back (snapshot);
         bank.sectionResults.emplace_back();
     }
-    return std::make_shared<const CorvessaProcessor::CompiledSectionBank> (std::move (bank));
+    return std::make_shared<const CompiledSectionBank> (std::move (bank));
 }
 
 using PlayHead = corvessa::test::TestPlayHead;
@@ -54,21 +56,20 @@ using PlayHead = corvessa::test::TestPlayHead;
 // Runs blocks at the positions `nextPpq` gives and reports the block times.
 void runBlocks (benchmark::State& state, bool autoAdvance, const std::function<double (int64_t)>& nextPpq)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    CorvessaProcessor processor;
+    BankHandover banks;
+    PreviewMailbox previews;
+    SectionPlayer player (banks, previews);
     PlayHead head;
-    processor.setPlayHead (&head);
 
-    SectionList sections (32);
-    for (int s = 0; s < 32; ++s)
-        sections[(size_t) s].name = juce::String (s + 1);
-    processor.setSections (sections, false);
-    processor.publishCompiledBank (makeSong());
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (64) == "Section")
-            parameter->setValue (autoAdvance ? 1.0f : 0.0f);
+    // What the processor reads for the player: the section parameter on the first section or on
+    // "Auto-Advance" (the step after the 32 sections), nothing selected, every layer on channel 1.
+    SectionPlayer::BlockInputs inputs;
+    inputs.hostStep = autoAdvance ? 32 : 0;
+    inputs.selectedSection = -1;
+    inputs.outputLayerMode = 0;
+    banks.publish (makeSong());
 
-    processor.prepareToPlay (sampleRate, blockSize);
+    player.prepare (sampleRate);
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (1 << 16);
@@ -80,7 +81,7 @@ void runBlocks (benchmark::State& state, bool autoAdvance, const std::function<d
     {
         head.play (ppq);
         midi.clear();
-        processor.processBlock (audio, midi);
+        player.processBlock (audio, midi, &head, inputs);
     }
 
     std::vector<double> times;
@@ -93,7 +94,7 @@ void runBlocks (benchmark::State& state, bool autoAdvance, const std::function<d
         midi.clear();
 
         const auto start = std::chrono::steady_clock::now();
-        processor.processBlock (audio, midi);
+        player.processBlock (audio, midi, &head, inputs);
         const auto end = std::chrono::steady_clock::now();
 
         const double ns = std::chrono::duration<double, std::nano> (end - start).count();
@@ -107,8 +108,6 @@ void runBlocks (benchmark::State& state, bool autoAdvance, const std::function<d
                           * 1099511628211ull;
         }
     }
-
-    processor.setPlayHead (nullptr);
 
     std::sort (times.begin(), times.end());
     const auto at = [&times] (double q) { return times.empty() ? 0.0 : times[(size_t) (q * (double) (times.size() - 1))]; };

@@ -7,8 +7,9 @@
 #include "kit/services/TelemetryClient.h"
 #include "kit/services/TelemetryHostContext.h"
 #include "kit/services/UpdateChecker.h"
+#include "processor/CompileService.h"
 #include "processor/CorvessaSectionParameter.h"
-#include "processor/playback/BankHandover.h"
+#include "processor/playback/SectionPlayer.h"
 #include "processor/playback/TransportSnapshot.h"
 #include "processor/state/PersistentState.h"
 #include "processor/state/StateEditor.h"
@@ -64,30 +65,9 @@ public:
                                                 const std::function<bool()>& overtaken = {});
     //==== end of compiled section types ============================================================
 
-    // The background thread that compiles the state into a bank after each change.
-    class ChordGenerationThread : public juce::Thread
-    {
-    public:
-        explicit ChordGenerationThread (CorvessaProcessor& owner);
-        ~ChordGenerationThread() override;
-
-        // Any thread but the audio thread. Signals the thread that the state changed (or that it
-        // should look at its exit flag).
-        void wake();
-
-        // Message thread (tear-down). Asks the thread to stop and waits until it has. A compile in flight is abandoned
-        // at its next chord (the generation is moved on), so this never needs the framework's
-        // forced kill, which would leave the thread running on freed state.
-        void stopCooperatively();
-
-        void run() override;
-
-    private:
-        CorvessaProcessor& processor;
-        juce::WaitableEvent wakeEvent;   // resets itself when a wait returns
-
-        JUCE_DECLARE_NON_COPYABLE (ChordGenerationThread)
-    };
+    // The background thread that compiles the state into a bank after each change
+    // (processor/CompileService.h).
+    using ChordGenerationThread = ::ChordGenerationThread;
 
     // The thread the host creates and deletes instances on.
     CorvessaProcessor();
@@ -238,7 +218,7 @@ public:
     // reloads its controls and section row when it moves.
     juce::uint64 getOutsideSongChangeCounter() const noexcept { return outsideSongChangeCounter.load(); }
 
-    //==== compiled bank ===========================================================================
+    //==== compiled bank (processor/CompileService.h does the work) =================================
     // compileBank: the generation thread (and the constructing thread once); it reads no lock.
     // publishCompiledBank: the constructing thread, then only the generation thread. The readers
     // below: any thread but the audio thread (which plays through its own hand-over), none takes
@@ -258,7 +238,7 @@ public:
     int getCompileStatus (int index) const;
     bool isGenerationPending() const noexcept;
     // The counter of changes the compiled result depends on.
-    juce::uint64 getGeneration() const noexcept { return generation.load(); }
+    juce::uint64 getGeneration() const noexcept { return compileService.getGeneration(); }
     ProgressionPreview compileProgressionPreview (const juce::String& progressionText) const;
 
     //==== playback ================================================================================
@@ -329,21 +309,6 @@ private:
     // After the number of sections changed: puts the section parameter back on the step it
     // stood on before (its value is a fraction of the step count).
     void keepSectionParameterStep (int countBefore, int stepBefore);
-    // Forgets the notes and the chord playback was sounding, when the host starts or stops it.
-    void forgetSoundingState();
-    // Compiles the state on the constructing thread and publishes it: the instance's first bank.
-    void publishFirstBank();
-    // One pass of the generation thread: compiles the state as it is now and publishes the bank
-    // unless a newer change arrived meanwhile. Returns false when it was overtaken. When other
-    // sections need compiling too, the sections heard first go out in a bank of their own before.
-    bool compileLatest();
-    // Generation thread: which sections of the state playback would play first (the section
-    // parameter's step, the selection, the section playing, and under Auto-Advance the place of
-    // the transport on the song's timeline), true per index.
-    std::vector<bool> sectionsHeardFirst (const PersistentState& stateCopy) const;
-    // Below this many chords in the sections not heard first, a song is compiled in one go: about
-    // ten milliseconds of the slowest styles' dense chords.
-    static constexpr size_t chordsWorthPuttingOff = 256;
     // Runs `setParameters` with the parameter listener ignoring the calls it produces.
     template <typename Function>
     void withoutParameterEcho (Function&& setParameters)
@@ -375,55 +340,23 @@ private:
     // The selected section as getSelectedSectionViewIndex answers it, for the audio thread.
     std::atomic<int> selectionMirror { -1 };
 
-    BankHandover compiledBank;   // the published bank, for the audio thread too
-    std::atomic<juce::uint64> generation { 0 };
-    std::atomic<bool> compilePending { false };
+    // The generation counter, the generation thread and the published bank, for the audio
+    // thread too.
+    CompileService compileService;
 
-    //==== playback and previews: audio-thread state ===============================================
-    // The values that the editor reads are atomic. Note sets are fixed-size bit sets and the
-    // preview slots atomics, so the audio thread never allocates, frees or locks for them.
-    double sampleRate = 44100.0;
-    ChannelNoteSet soundingNotes;
-    ChannelNoteSet soundingPreviewNotes;
-    // Notes that were sounding when the host prepared or released the processor again.
-    ChannelNoteSet owedNoteOffs;
-    int lastSlotIndex = -1;
-    int lastOutputMode = -1;
-    // Identity of the snapshot last rendered, only compared: a weak reference cannot match a
-    // later snapshot allocated where a freed one was. It always refers to a snapshot of the
-    // bank in use, so releasing it never frees anything on the audio thread.
-    std::weak_ptr<const CompiledSnapshot> lastSnapshot;
-    // Raised by a state replacement on the message thread; the audio thread takes it at the
-    // start of a block and forgets `lastSnapshot`, so the chord at the playhead is rendered anew.
-    std::atomic<bool> playbackResetRequested { false };
-    std::atomic<bool> notesSounding { false };
+    //==== playback and previews =====================================================================
+    // The channel-1 layer mix as the state holds it, for the audio thread.
     std::atomic<int> audioOutputLayerMode { 0 };
-    std::atomic<bool> transportPlaying { false };
-    std::atomic<double> transportBpm { 120.0 };
-    std::atomic<double> transportPpq { 0.0 };
-    std::atomic<double> sectionPositionBars { 0.0 };
-
     // Preview mailbox: the message thread fills the slot the reader is not looking at, then
-    // flips the index (processor/PreviewMailbox.h).
+    // flips the index (processor/playback/PreviewMailbox.h).
     PreviewMailbox previewMailbox;
-    juce::uint64 lastPreviewSequence = 0;
+    // The audio thread's side: transport, section cursor, sounding notes, requests from the
+    // message thread (processor/playback/SectionPlayer.h).
+    SectionPlayer player;
 
-    std::atomic<int> playingSectionIndex { -1 };
-    SectionCursor cursor;
-    std::atomic<int> pendingSectionJump { -1 };
-    std::atomic<int> pendingPlaybackMode { -1 };
-    int lastHostStep = -1;
-    // The step a queued selection is about to move the section parameter to, -1 none.
-    int awaitedHostStep = -1;
-    double sectionStartPpq = 0.0;
-    double lastPpq = -1.0;
-
-    //==== end of playback and previews ============================================================
 
     std::atomic<juce::uint64> externalEditCounter { 0 };
     std::atomic<juce::uint64> outsideSongChangeCounter { 0 };
-
-    ChordGenerationThread generationThread;
 
     velmar::UpdateChecker updateChecker;
     velmar::TelemetryHostContext hostContext;

@@ -1,114 +1,30 @@
-// The compile of a whole state into a bank, with snapshots of unchanged sections reused, and
-// the read accessors of the published bank.
+// The compiled bank as the processor names it (the compile service does the work), and the read
+// accessors of the published bank.
 #include "processor/CorvessaProcessor.h"
 
-#include "compile/BankCompile.h"
 #include "compile/SectionCompile.h"
-#include "processor/playback/SectionTimeline.h"
 
 CorvessaProcessor::CompiledSectionBank CorvessaProcessor::compileBank (const PersistentState& stateCopy,
                                                                        juce::uint64 generationValue,
                                                                        const std::shared_ptr<const CompiledSectionBank>& previous,
                                                                        const std::function<bool (size_t)>& putOff) const
 {
-    // A newer change, or a processor going away, makes the rest of this bank worthless.
-    return ::compileBank (makeWorkingSection (stateCopy), stateCopy.Sections, stateCopy.defaultDuration,
-                         generationValue, previous,
-                         [&] { return generation.load() != generationValue || generationThread.threadShouldExit(); },
-                         putOff);
+    return compileService.compileBank (stateCopy, generationValue, previous, putOff);
 }
 
-void CorvessaProcessor::publishFirstBank()
+void CorvessaProcessor::publishCompiledBank (std::shared_ptr<const CompiledSectionBank> bank)
 {
-    const auto generationValue = generation.load();
-    const auto stateCopy = getStateCopy();
-    publishCompiledBank (std::make_shared<const CompiledSectionBank> (compileBank (stateCopy, generationValue, nullptr)));
+    compileService.publish (std::move (bank));
 }
 
-std::vector<bool> CorvessaProcessor::sectionsHeardFirst (const PersistentState& stateCopy) const
+std::shared_ptr<const CorvessaProcessor::CompiledSectionBank> CorvessaProcessor::loadCompiledBank() const
 {
-    const auto count = stateCopy.Sections.size();
-    std::vector<bool> first (count, false);
-    const auto mark = [&first, count] (int index)
-    {
-        if (index >= 0 && (size_t) index < count)
-            first[(size_t) index] = true;
-    };
-
-    mark (stateCopy.selectedSectionViewIndex);
-    mark (playingSectionIndex.load());
-
-    const int step = getSectionParameterIndex();
-    mark (step);
-
-    // Auto-Advance places the section by the transport's position on the song's timeline, which
-    // needs every section's length: stand-ins give them at a fraction of a compile.
-    if (step >= (int) count && count > 0)
-    {
-        std::vector<double> lengths;
-        lengths.reserve (count);
-        for (const auto& section : stateCopy.Sections)
-            lengths.push_back (makeStandInSnapshot (section, stateCopy.defaultDuration, 0)->totalBeats);
-
-        SectionTimeline::Place place;
-        if (SectionTimeline::placeOnTimeline ((int) count, transportPpq.load(), [&lengths] (int i) { return lengths[(size_t) i]; }, place))
-            mark (place.section);
-    }
-
-    return first;
+    return compileService.load();
 }
 
-bool CorvessaProcessor::compileLatest()
+bool CorvessaProcessor::isGenerationPending() const noexcept
 {
-    const auto generationValue = generation.load();
-    const auto stateCopy = getStateCopy();
-    auto previous = loadCompiledBank();
-
-    // A load or a song replaced whole leaves every section to compile, which takes long for big
-    // songs: the sections heard first are compiled and published on their own, the others as
-    // stand-ins of their length (silent, but in their place on the timeline) until the rest of
-    // the song follows. A bank with nothing put off is the whole song at once. A song whose other
-    // sections hold few chords compiles whole in a few milliseconds: it is never split, so the
-    // window never sees its sections as stand-ins.
-    auto first = sectionsHeardFirst (stateCopy);
-    size_t chordsPutOff = 0;
-    for (size_t i = 0; i < first.size(); ++i)
-    {
-        if (first[i])
-            continue;
-        // Chords and rests are the runs of characters between spaces.
-        bool inToken = false;
-        for (auto p = stateCopy.Sections[i].progression.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const bool space = *p == ' ';
-            chordsPutOff += (! space && ! inToken) ? 1 : 0;
-            inToken = ! space;
-        }
-    }
-    if (chordsPutOff < chordsWorthPuttingOff)
-        first.assign (first.size(), true);
-
-    auto bank = std::make_shared<const CompiledSectionBank> (
-        compileBank (stateCopy, generationValue, previous, [&first] (size_t i) { return i < first.size() && ! first[i]; }));
-
-    if (generation.load() != generationValue)
-        return false;
-
-    if (! bank->complete)
-    {
-        const auto against = withStandInsReplaced (*bank, previous);
-        publishCompiledBank (bank);
-
-        bank = std::make_shared<const CompiledSectionBank> (compileBank (stateCopy, generationValue, against));
-
-        if (generation.load() != generationValue)
-            return false;
-    }
-
-    publishCompiledBank (std::move (bank));
-    // The old bank is released here, on this thread, unless a reader still holds it.
-    previous.reset();
-    return true;
+    return compileService.isPending();
 }
 
 //==============================================================================
@@ -173,7 +89,7 @@ juce::StringArray CorvessaProcessor::getCompileMessages (int index) const
 
 int CorvessaProcessor::getCompileStatus (int index) const
 {
-    if (compilePending.load())
+    if (compileService.isPending())
         return SectionCompileResult::pending;
 
     return getCompileResult (index).status;
@@ -185,7 +101,7 @@ ProgressionPreview CorvessaProcessor::compileProgressionPreview (const juce::Str
     auto section = makeWorkingSection (stateCopy);
     section.progression = progressionText;
 
-    const auto compiled = ::compileSection (section, stateCopy.defaultDuration, generation.load(), nullptr);
+    const auto compiled = ::compileSection (section, stateCopy.defaultDuration, compileService.getGeneration(), nullptr);
     ProgressionPreview preview;
 
     if (compiled.snapshot == nullptr)

@@ -3,13 +3,13 @@
 
 TransportSnapshot CorvessaProcessor::getTransportSnapshot() const noexcept
 {
-    return { transportPlaying.load(), transportBpm.load(), transportPpq.load(), sectionPositionBars.load() };
+    return player.getTransportSnapshot();
 }
 
 int CorvessaProcessor::getCurrentSectionIndex() const
 {
-    const int playing = playingSectionIndex.load();
-    if (transportPlaying.load() && playing >= 0)
+    const int playing = player.getPlayingSectionIndex();
+    if (player.isTransportPlaying() && playing >= 0)
         return playing;
 
     int selected, numSections;
@@ -36,5 +36,5 @@ bool CorvessaProcessor::isAutoAdvanceSelected() const
 
 bool CorvessaProcessor::hasSoundingNotes() const noexcept
 {
-    return notesSounding.load();
+    return player.hasSoundingNotes();
 }

@@ -33,5 +33,5 @@ void CorvessaProcessor::stopPreview()
 
 void CorvessaProcessor::renderPreview (juce::MidiBuffer& midiMessages)
 {
-    renderPreviewInto (previewMailbox, lastPreviewSequence, soundingPreviewNotes, midiMessages);
+    player.renderPreview (midiMessages);
 }

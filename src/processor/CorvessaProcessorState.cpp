@@ -91,9 +91,7 @@ void CorvessaProcessor::runEditEffect (EditEffect effect, bool sectionNamesChang
             break;
 
         case EditEffect::resetPlayback:
-            playingSectionIndex.store (-1);
-            pendingSectionJump.store (-1);
-            playbackResetRequested.store (true);
+            player.requestReset();
             break;
 
         case EditEffect::rejoinSyncRole:
@@ -111,23 +109,23 @@ void CorvessaProcessor::runEditEffect (EditEffect effect, bool sectionNamesChang
             break;
 
         case EditEffect::clearPendingJump:
-            pendingSectionJump.store (-1);
+            player.postSectionJump (-1);
             break;
 
         case EditEffect::postSelectionJump:
             // On a section step the jump waits for the playing section to end; on the
             // Auto-Advance step the timeline decides and a queued jump would fight it.
             if (sectionParameter == nullptr || getSectionParameterIndex() < getSectionCount())
-                pendingSectionJump.store (getSelectedSectionViewIndex());
+                player.postSectionJump (getSelectedSectionViewIndex());
             else
-                pendingSectionJump.store (-1);
+                player.postSectionJump (-1);
             break;
 
         case EditEffect::postPlaybackMode:
         {
             const auto advance = getSectionPlaybackMode() == 1;
-            pendingPlaybackMode.store (advance ? 1 : 0);
-            pushSectionParameter (advance ? getSectionCount() : juce::jmax (0, playingSectionIndex.load()));
+            player.postPlaybackMode (advance);
+            pushSectionParameter (advance ? getSectionCount() : juce::jmax (0, player.getPlayingSectionIndex()));
             break;
         }
     }
@@ -135,9 +133,7 @@ void CorvessaProcessor::runEditEffect (EditEffect effect, bool sectionNamesChang
 
 void CorvessaProcessor::requestRegeneration()
 {
-    generation.fetch_add (1);
-    compilePending.store (true);
-    generationThread.wake();
+    compileService.requestRegeneration();
 }
 
 void CorvessaProcessor::markSyncRoleChosen()

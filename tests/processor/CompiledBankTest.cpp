@@ -1,11 +1,15 @@
 // The generation thread and the compiled bank: a bank published after every change, the
-// accessors, and tear-down while a compile runs. Which snapshots a bank takes over is the
+// accessors, tear-down while a compile runs, and the compile service on its own: the sections
+// heard first and the staged compile. Which snapshots a bank takes over is the
 // compile engine's (tests/compile/BankCompileTest.cpp).
 #include "ProcessorTestSupport.h"
 
 #include "compile/CompiledSection.h"
-#include "ProcessorTestProbe.h"
+#include "processor/CompileService.h"
+#include "support/SongBuilders.h"
 #include "support/TestPlayHead.h"
+
+#include <limits>
 
 namespace
 {
@@ -167,46 +171,125 @@ TEST_F (CompiledBankTest, TearDownDoesNotWaitForTheCompileOfAHugeProgression)
 
 //==== the sections heard first ======================================================================
 
-TEST_F (CompiledBankTest, TheSectionsHeardFirstAreTheStepTheSelectionAndThePlaceOnTheTimeline)
+namespace
+{
+// A compile service on a state the test holds, with no thread running: the test compiles on
+// its own thread, as the generation thread would.
+struct StandaloneCompile
+{
+    PersistentState state;
+    CompileService::PlaybackPlace place;
+    std::function<void()> whileCopying;   // runs as the state is copied, like an edit racing the compile
+
+    CompileService service { { [this]
+                               {
+                                   if (whileCopying)
+                                       whileCopying();
+                                   return state;
+                               },
+                               [this] { return place; } } };
+};
+
+std::vector<int> indicesOf (const std::vector<bool>& marked)
+{
+    std::vector<int> indices;
+    for (size_t i = 0; i < marked.size(); ++i)
+        if (marked[i])
+            indices.push_back ((int) i);
+    return indices;
+}
+
+// A section whose progression holds this many one-bar chords.
+SectionMode::SectionData longSection (const char* name, int chords)
+{
+    juce::StringArray progression;
+    for (int i = 0; i < chords; ++i)
+        progression.add (i % 2 == 0 ? "C" : "G");
+    return corvessa::test::section (name, progression.joinIntoString (" "));
+}
+} // namespace
+
+TEST (CompileService, TheSectionsHeardFirstAreTheStepTheSelectionThePlayingSectionAndThePlaceOnTheTimeline)
 {
     // Bars of four quarter notes: A 0-4, B 4-12, C 12-16, D 16-20.
-    processor->setSections (songOf ({ { "A", "C" }, { "B", "C G" }, { "C", "Am" }, { "D", "F" } }), true);
-    processor->prepareToPlay (44100.0, 512);
-    juce::RangedAudioParameter* step = nullptr;
-    for (auto* parameter : processor->getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID == "activeSection")
-            step = ranged;
-    ASSERT_NE (step, nullptr);
+    PersistentState state;
+    state.Sections = corvessa::test::songOf ({ { "A", "C" }, { "B", "C G" }, { "C", "Am" }, { "D", "F" } });
 
-    const auto heardFirst = [&] {
-        std::vector<int> indices;
-        const auto first = CorvessaProcessorTestProbe::sectionsHeardFirst (*processor);
-        for (size_t i = 0; i < first.size(); ++i)
-            if (first[i])
-                indices.push_back ((int) i);
-        return indices;
+    struct Case
+    {
+        const char* name;
+        int selected, playing, step;
+        double ppq;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases {
+        { "the selected section, looped", 2, -1, 2, 0.0, { 2 } },
+        { "the host chose another step", 2, -1, 1, 0.0, { 1, 2 } },
+        { "the section playing", -1, 3, 0, 0.0, { 0, 3 } },
+        { "Auto-Advance: the section under the transport, from the lengths", 0, -1, 4, 17.0, { 0, 3 } },
+        { "Auto-Advance past the song's end wraps", -1, -1, 4, 25.0, { 1 } },
+        { "Auto-Advance with the section playing", 0, 1, 4, 17.0, { 0, 1, 3 } },
+        { "a position that is not a number places nothing", 0, -1, 4, std::numeric_limits<double>::quiet_NaN(), { 0 } },
+        { "indices outside the song are no sections", 7, 9, -1, 0.0, {} },
     };
 
-    // The selected section, looped.
-    processor->setSelectedSectionViewIndex (2);
-    EXPECT_EQ (heardFirst(), (std::vector<int> { 2 }));
+    for (const auto& c : cases)
+    {
+        state.selectedSectionViewIndex = c.selected;
+        EXPECT_EQ (indicesOf (CompileService::sectionsHeardFirst (state, { c.playing, c.step, c.ppq })), c.expected) << c.name;
+    }
 
-    // The host chose another step: both.
-    step->setValueNotifyingHost (1.0f / (float) (step->getNumSteps() - 1));
-    EXPECT_EQ (heardFirst(), (std::vector<int> { 1, 2 }));
+    state.Sections.clear();
+    EXPECT_TRUE (CompileService::sectionsHeardFirst (state, { 0, 0, 0.0 }).empty());
+}
 
-    // Auto-Advance: the section under the transport, found from the lengths before any note.
-    processor->setSectionPlaybackMode (1);
-    processor->setSelectedSectionViewIndex (0);
-    ASSERT_GE (processor->getSectionParameterIndex(), 4);
-    corvessa::test::TestPlayHead head;
-    head.play (17.0);
-    processor->setPlayHead (&head);
-    juce::AudioBuffer<float> audio (2, 512);
-    juce::MidiBuffer midi;
-    processor->processBlock (audio, midi);
-    processor->setPlayHead (nullptr);
-    EXPECT_EQ (heardFirst(), (std::vector<int> { 0, 3 }));
+TEST (CompileService, ABigSongGoesOutTheSectionsHeardFirstBeforeTheRest)
+{
+    StandaloneCompile compile;
+    compile.state.Sections = { longSection ("A", 200), corvessa::test::section ("B", "Dm G C"), longSection ("C", 200) };
+    compile.state.selectedSectionViewIndex = 1;
+    compile.place = { -1, 1, 0.0 };
+
+    const auto first = compile.service.compileHeardFirst (compile.state, 0, nullptr, compile.place);
+    EXPECT_FALSE (first.complete);
+    ASSERT_EQ (first.sections.size(), 3u);
+    EXPECT_TRUE (first.sections[1]->voiced);
+    EXPECT_EQ (first.sections[1]->chords.size(), 3u);
+    EXPECT_FALSE (first.sections[0]->voiced) << "put off: a stand-in";
+    EXPECT_FALSE (first.sections[2]->voiced) << "put off: a stand-in";
+    EXPECT_DOUBLE_EQ (first.sections[0]->totalBeats, 800.0) << "a stand-in keeps its section's length";
+
+    // Published in two steps; what stays is the whole song, no longer pending.
+    ASSERT_TRUE (compile.service.compileLatest());
+    const auto bank = compile.service.load();
+    ASSERT_NE (bank, nullptr);
+    EXPECT_TRUE (bank->complete);
+    EXPECT_FALSE (compile.service.isPending());
+    for (const auto& section : bank->sections)
+        EXPECT_TRUE (section->voiced);
+    EXPECT_EQ (bank->sections[0]->chords.size(), 200u);
+
+    // Other sections with fewer chords than are worth putting off: one bank, the whole song.
+    compile.state.Sections = { longSection ("A", 100), corvessa::test::section ("B", "Dm G C"), longSection ("C", 100) };
+    EXPECT_TRUE (compile.service.compileHeardFirst (compile.state, 0, nullptr, compile.place).complete);
+}
+
+TEST (CompileService, ACompileOvertakenByAChangePublishesNothing)
+{
+    StandaloneCompile compile;
+    compile.state.Sections = corvessa::test::songOf ({ { "A", "C G" } });
+    compile.whileCopying = [&compile] { compile.service.requestRegeneration(); };
+
+    EXPECT_FALSE (compile.service.compileLatest());
+    EXPECT_EQ (compile.service.load(), nullptr);
+    EXPECT_TRUE (compile.service.isPending());
+
+    // The next pass sees no newer change and publishes, with the generation it was built from.
+    compile.whileCopying = nullptr;
+    EXPECT_TRUE (compile.service.compileLatest());
+    ASSERT_NE (compile.service.load(), nullptr);
+    EXPECT_EQ (compile.service.load()->generation, compile.service.getGeneration());
+    EXPECT_FALSE (compile.service.isPending());
 }
 
 TEST_F (CompiledBankTest, WhileOnlyTheSectionsHeardFirstAreCompiledTheOthersAreSilentAndPending)

@@ -2,6 +2,7 @@
 // section changes, not when a new bank or a preview arrives, not when the transport stops.
 #include "AllocationGuard.h"
 #include "PlaybackFixture.h"
+#include "ProcessorPlaybackFixture.h"
 
 #include <atomic>
 #include <thread>
@@ -26,37 +27,43 @@ std::vector<Section> song (int numSections, int transpose = 0)
 }
 } // namespace
 
-class RealTimeSafety : public Player
+// Blocks with the allocation count armed around the audio callback only: the section player's
+// own, or the whole plug-in's.
+template <typename Fixture>
+class GuardedBlocks : public Fixture
 {
 protected:
     // One block with the allocation count armed around the callback only.
     void guardedBlockAt (double ppq)
     {
-        head.play (ppq);
+        this->head.play (ppq);
         guardedBlock();
     }
 
     void guardedBlock()
     {
-        midi.clear();
+        this->midi.clear();
         {
             ScopedAllocationCount count;
-            processor.processBlock (audio, midi);
+            this->process();
             allocations += count.allocations();
             frees += count.frees();
         }
-        eventsSeen += (int) eventsOf (midi).size();
+        eventsSeen += (int) eventsOf (this->midi).size();
     }
 
     void guardedPlay (double fromPpq, double toPpq)
     {
-        for (double ppq = fromPpq; ppq < toPpq; ppq += blockBeats)
+        for (double ppq = fromPpq; ppq < toPpq; ppq += Fixture::blockBeats)
             guardedBlockAt (ppq);
     }
 
     long allocations = 0, frees = 0;
     int eventsSeen = 0;
 };
+
+using RealTimeSafety = GuardedBlocks<Player>;
+using ProcessorRealTimeSafety = GuardedBlocks<ProcessorPlayer>;
 
 TEST (AllocationGuard, CountsOnlyInsideTheGuardOnThisThread)
 {
@@ -76,7 +83,7 @@ TEST (AllocationGuard, CountsOnlyInsideTheGuardOnThisThread)
     EXPECT_EQ (freed, 1);
 }
 
-TEST_F (RealTimeSafety, PlaybackNeverAllocatesOrFrees)
+TEST_F (ProcessorRealTimeSafety, PlaybackNeverAllocatesOrFrees)
 {
     useSong (song (32));
 
@@ -125,7 +132,7 @@ TEST_F (RealTimeSafety, ReplacedBanksAreNeverFreedOnTheAudioThread)
     // still uses the old one until its next block, and switching must not free it.
     for (int i = 0; i < 5; ++i)
     {
-        processor.publishCompiledBank (makeBank (song (4, i + 1)));
+        banks.publish (makeBank (song (4, i + 1)));
         guardedBlockAt ((i + 1) * blockBeats);
     }
 
@@ -143,7 +150,7 @@ TEST_F (RealTimeSafety, BanksPublishedWhilePlayingAreFreedOnlyWhenUnused)
     std::thread publisher ([&]
     {
         for (int i = 0; i < 2000; ++i)
-            processor.publishCompiledBank (makeBank (song (4, i % 7)));
+            banks.publish (makeBank (song (4, i % 7)));
         done = true;
     });
 

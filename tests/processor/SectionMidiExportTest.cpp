@@ -1,6 +1,6 @@
 // MIDI clips of the current section as the editor exports them: file names from the section,
 // the channels of live playback, held notes written as one note.
-#include "PlaybackFixture.h"
+#include "ProcessorPlaybackFixture.h"
 
 using namespace PlaybackFixture;
 using Events = std::vector<MidiEvent>;
@@ -17,7 +17,7 @@ Events eventsInFile (const juce::File& file)
 }
 } // namespace
 
-class SectionMidiExport : public Player
+class SectionMidiExport : public ProcessorPlayer
 {
 protected:
     juce::TemporaryFile folderHolder;

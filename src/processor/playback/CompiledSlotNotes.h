@@ -11,19 +11,19 @@ inline PlaybackNotes::LayerNoteSpans layerSpansOf (const CompiledChordSlot& slot
     return { slot.bassNotes, slot.bodyNotes, slot.shimmerNotes };
 }
 
-inline PlaybackNotes::LegatoFlags legatoFlagsOf (const CorvessaProcessor::CompiledSnapshot& snapshot) noexcept
+inline PlaybackNotes::LegatoFlags legatoFlagsOf (const CompiledSnapshot& snapshot) noexcept
 {
     return { snapshot.inputs.arrangeBassLegato, snapshot.inputs.arrangeBodyLegato, snapshot.inputs.arrangeShimmerLegato };
 }
 
 inline PlaybackNotes::OutputNoteSet outputNoteSet (const CompiledChordSlot& slot, int outputLayerMode,
-                                                   const CorvessaProcessor::CompiledSnapshot& snapshot) noexcept
+                                                   const CompiledSnapshot& snapshot) noexcept
 {
     return PlaybackNotes::outputNoteSet (layerSpansOf (slot), outputLayerMode, legatoFlagsOf (snapshot));
 }
 
 inline PlaybackNotes::OutputNoteSet layerNoteSet (const CompiledChordSlot& slot, int layer,
-                                                  const CorvessaProcessor::CompiledSnapshot& snapshot) noexcept
+                                                  const CompiledSnapshot& snapshot) noexcept
 {
     return PlaybackNotes::layerNoteSet (layerSpansOf (slot), layer, legatoFlagsOf (snapshot));
 }
