@@ -110,7 +110,7 @@ phase "Fuzz targets (clang, libFuzzer): built and each run briefly"
 # fails the run and leaves the input in build/test-fuzz/work.
 CC=clang CXX=clang++ cmake -S . -B build/test-fuzz -G Ninja "$service" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCORVESSA_BUILD_FUZZERS=ON -DCORVESSA_SANITIZE=address,undefined,fuzzer-no-link \
+    -DCORVESSA_BUILD_FUZZERS=ON -DCORVESSA_SANITIZE=address,undefined,fuzzer-no-link -DCORVESSA_PRECOMPILED_HEADERS=OFF \
     -DCORVESSA_BUILD_TESTS=OFF -DCORVESSA_BUILD_HOST_TESTS=OFF -DCORVESSA_BUILD_BENCHMARKS=OFF
 cmake --build build/test-fuzz -j "$jobs" --target corvessa_fuzzers
 for fuzzer in build/test-fuzz/fuzz/fuzz_*; do
