@@ -390,6 +390,15 @@ CorvessaEditor::~CorvessaEditor()
 {
     midiFileSaveController.cancel();
 
+    // A menu still open when the host closes the window closes with it. Its window is deleted
+    // only later, by the framework, and must not hold on to the look that goes with ours.
+    for (auto* menu : juce::Array<juce::Component*> (popupMenuHost.getChildren()))
+    {
+        menu->setLookAndFeel (nullptr);
+        if (menu->isCurrentlyModal (false))
+            menu->exitModalState (0);
+    }
+
     removeMouseListener (keyboardFocusListener.get());
     setLookAndFeel (nullptr);
     for (juce::Component* component : std::initializer_list<juce::Component*> {

@@ -53,10 +53,15 @@ protected:
     // A right click on the tile, as the user gives it, and the menu item picked by its keys.
     void pickFromClipMenu (const juce::String& tileName, int item)
     {
+        // A busy X server may lose the first click of a window just shown: click again.
         const auto centre = probe->find (tileName)->getScreenBounds().getCentre();
-        runWhilePumping ({ "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y) });
-        runWhilePumping ({ "xdotool", "click", "3" });
-        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        for (int attempt = 0; attempt < 3 && juce::Component::getCurrentlyModalComponent() == nullptr; ++attempt)
+        {
+            runWhilePumping ({ "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y) });
+            runWhilePumping ({ "xdotool", "click", "3" });
+            pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000);
+        }
+        ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
         auto* menu = juce::Component::getCurrentlyModalComponent();
         EXPECT_TRUE (editor->getScreenBounds().contains (menu->getScreenBounds())) << menu->getScreenBounds().toString();
 

@@ -50,7 +50,8 @@ protected:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         pumpUntil ([] { return currentMenu() == nullptr; });
-        editor->removeFromDesktop();
+        if (editor != nullptr)
+            editor->removeFromDesktop();
         EditorTest::TearDown();
     }
 
@@ -115,5 +116,33 @@ TEST_F (MenuLookDisplayTest, EveryMenuOfTheWindowIsDrawnInTheWindowsLook)
 
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE (pumpUntil ([] { return currentMenu() == nullptr; }, 5000));
+    }
+}
+
+// A host may close the window while one of its menus is open. The menu closes with it, and its
+// window, which the framework deletes only later, no longer holds the window's look (the Debug
+// build asserts when a look is deleted while something still refers to it).
+TEST_F (MenuLookDisplayTest, AMenuOpenWhenTheWindowClosesClosesWithIt)
+{
+    const juce::StringArray menus { "clip menu", "key list" };
+
+    for (const auto& name : menus)
+    {
+        SCOPED_TRACE (name);
+        if (editor == nullptr)
+        {
+            openEditor();
+            showOnDesktop();
+        }
+
+        if (name == "clip menu")
+            editor->mouseDown (MouseTest::eventFor (*probe->find ("tile Bass"), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        else
+            dynamic_cast<juce::ComboBox&> (*probe->find ("key combo")).showPopup();
+        ASSERT_TRUE (pumpUntil ([] { return currentMenu() != nullptr; }, 5000));
+
+        closeEditor();
+        EXPECT_EQ (currentMenu(), nullptr);
+        pumpUntil ([] { return false; }, 100);
     }
 }
