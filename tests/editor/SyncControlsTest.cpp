@@ -224,7 +224,9 @@ TEST_F (SyncControlsTest, AFollowersWindowClosesItsPanelsAndOffersNothingToEdit)
     for (auto* name : { "sync Off", "sync Leader", "sync Follower", "pill All", "pill Bass", "tab Body", "?", "Auto-Advance" })
         EXPECT_TRUE (probe->find (name)->isEnabled()) << name;
 
-    // Leaving the role gives everything back.
+    // Leaving the role gives everything back. The clip tiles come back only with voiced chords:
+    // the leader's song must have compiled first (under load it had not, once).
+    waitForCompile();
     click ("Off");
     for (auto* name : { "strip", "section row" })
     {
