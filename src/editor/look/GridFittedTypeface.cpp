@@ -186,12 +186,13 @@ public:
         juce::Typeface::clearTypefaceCache();   // faces resolved before now would stay unfitted
     }
 
+    // Runs only when the framework's GUI shuts down, after the typeface cache is gone (touching
+    // it here would build it again).
     ~FittedFontsLook() override
     {
         if (&getDefaultLookAndFeel() == this)
             setDefaultLookAndFeel (nullptr);
 
-        juce::Typeface::clearTypefaceCache();
         instance = nullptr;
     }
 

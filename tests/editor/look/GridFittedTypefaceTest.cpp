@@ -3,6 +3,7 @@
 #include "editor/EditorFixture.h"
 #include "editor/look/EditorLookAndFeel.h"
 #include "editor/look/GridFittedTypeface.h"
+#include "support/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -187,26 +188,27 @@ TEST (GridFittedTypeface, TextKeepsTheWidthsOfTheSystemFaces)
             EXPECT_EQ (juce::Font (font).getStringWidthFloat (text), systemWidths[i++]) << text << " at " << font.getHeight();
 }
 
-TEST (GridFittedTypeface, WithoutAnyInstalledFontTextStillReturns)
+TEST (GridFittedTypeface, TextInAFaceThatCannotBeFoundStillReturns)
 {
-    // A machine without fonts: every face is empty and sends each glyph to the fallback face,
-    // which is empty too. The framework stops when the fallback is the face that asks; with
-    // wrapped faces the lookup must stop as well instead of recursing until the stack ends.
-    const juce::TemporaryFile noFonts;
-    ASSERT_TRUE (noFonts.getFile().createDirectory());
-    ::setenv ("JUCE_FONT_PATH", noFonts.getFile().getFullPathName().toRawUTF8(), 1);
+    // A face that cannot be loaded (a family not installed, or no fonts at all) sends each glyph
+    // to the fallback face, which may not load either. The framework stops when the fallback is
+    // the face that asks; with wrapped faces the lookup must stop as well, not recurse until the
+    // stack ends.
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto fallback = juce::Font::getFallbackFontName();
+    juce::Font::setFallbackFontName ("Corvessa Absent Family");
 
     {
-        juce::ScopedJuceInitialiser_GUI gui;
         EditorLookAndFeel look;
-        const juce::Font font (12.0f, juce::Font::bold);
+        const juce::Font font ("Corvessa Absent Family", 12.0f, juce::Font::bold);
         EXPECT_EQ (font.getStringWidthFloat ("ij"), 0.0f);
 
         TextScene scene (look, font, "ij", 20.0f);
-        EXPECT_FALSE (scene.createComponentSnapshot (scene.getLocalBounds()).isNull());
+        EXPECT_FALSE (corvessa::test::hasInk (scene.createComponentSnapshot (scene.getLocalBounds()),
+                                              scene.getLocalBounds(), juce::Colours::black, 1));
     }
 
-    ::unsetenv ("JUCE_FONT_PATH");
+    juce::Font::setFallbackFontName (fallback);
 }
 
 TEST_F (EditorTest, EveryTextOfTheWindowDrawsWithFittedFaces)
