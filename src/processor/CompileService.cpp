@@ -5,6 +5,7 @@
 #include "compile/BankCompile.h"
 #include "compile/SectionCompile.h"
 #include "processor/playback/SectionTimeline.h"
+#include "processor/ThreadModel.h"
 
 CompileService::CompileService (Sources sourcesToUse)
     : sources (std::move (sourcesToUse)),
@@ -42,6 +43,7 @@ void CompileService::stop()
 
 void CompileService::requestRegeneration()
 {
+    CORVESSA_ASSERT_NOT_AUDIO_THREAD;
     generation.fetch_add (1);
     compilePending.store (true);
     thread.wake();

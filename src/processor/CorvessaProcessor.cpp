@@ -5,6 +5,7 @@
 #include "processor/CorvessaProcessor.h"
 
 #include "processor/CorvessaServiceConfig.h"
+#include "processor/ThreadModel.h"
 #include "processor/sync/InstanceSyncLink.h"
 
 
@@ -29,6 +30,9 @@ CorvessaProcessor::CorvessaProcessor()
       updateChecker (makeUpdateCheckerConfig()),
       telemetryClient (makeTelemetryConfig (wrapperType, &hostContext))
 {
+    // A Linux VST3 host creates the instance on a thread of its own.
+    const ThreadModel::ScopedHostCall hostCall;
+
     for (auto& slot : parameterSlots)
         slot.store (-1);
 
@@ -80,6 +84,8 @@ CorvessaProcessor::CorvessaProcessor()
 
 CorvessaProcessor::~CorvessaProcessor()
 {
+    const ThreadModel::ScopedHostCall hostCall;
+
     bridge.reset();
 
     removeParameterListeners();
@@ -191,6 +197,8 @@ void CorvessaProcessor::stopAllNotes (juce::MidiBuffer& midiMessages)
 
 void CorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    const ThreadModel::ScopedAudioThread audioThread;
+
     SectionPlayer::BlockInputs inputs;
     inputs.hostStep = getSectionParameterIndex();
     inputs.selectedSection = selectionMirror.load (std::memory_order_relaxed);

@@ -37,9 +37,10 @@ class InstanceSyncLink;
 // MIDI clips, portable project). The pieces it composes sit in sub-folders by concern: state
 // (the record and its formats), playback, sync and clips.
 //
-// Threads: "message" is the thread the host creates the instance on and serves its messages
-// on (the editor, the bridge, the sync timers); "audio" is the host's audio callback; "any"
-// may be any thread, the audio thread included, and never blocks.
+// Threads (processor/ThreadModel.h): "message" is the framework's message thread (the editor,
+// the bridge, the sync timers); a Linux VST3 host creates, deletes and loads the instance on a
+// thread of its own beside it; "audio" is the host's audio callback; "any" may be any thread,
+// the audio thread included, and never blocks.
 //
 // JUCE 7.0.5 has no AudioProcessor::getVST3ClientExtensions: its VST3 wrapper casts the
 // processor itself to juce::VST3ClientExtensions, so the processor is one and forwards the
@@ -287,8 +288,10 @@ private:
     friend struct CorvessaProcessorTestProbe;
 
     //==== the one edit path =======================================================================
-    // Message thread (the constructing thread during construction). Every writer of the state
-    // goes through here: `change` edits the live record under the state lock (false: nothing
+    // The message thread, or one of the host's calls on a thread of its own: construction,
+    // tear-down and a state-chunk load, which a Linux VST3 host makes beside the message thread
+    // (processor/ThreadModel.h). Never the audio thread. Every writer of the state goes through
+    // here: `change` edits the live record under the state lock (false: nothing
     // changed, nothing written, no effect), the state tree and the lock-free mirrors follow, and
     // after the lock the writer's effects run in its order.
     bool editState (const std::function<bool (PersistentState&)>& change, const EditEffects& effects) override;

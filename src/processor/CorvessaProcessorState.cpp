@@ -2,6 +2,7 @@
 // writer changes it (setters, replacement, state restore, host parameters, the sync link, the
 // portable apply), each naming the effects that follow its change.
 #include "processor/CorvessaProcessor.h"
+#include "processor/ThreadModel.h"
 
 #include "processor/sync/InstanceSyncLink.h"
 
@@ -29,6 +30,7 @@ std::function<bool (PersistentState&)> storing (Field PersistentState::* field, 
 //==============================================================================
 bool CorvessaProcessor::editState (const std::function<bool (PersistentState&)>& change, const EditEffects& effects)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     const auto countBefore = getSectionCount();
     const auto stepBefore = getSectionParameterIndex();
     bool namesChanged = false;

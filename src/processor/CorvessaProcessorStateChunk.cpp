@@ -1,6 +1,7 @@
 // The host's state chunk: the parameter tree, whose "PersistentState" child is rewritten after
 // every change, serialised as the framework's XML blob.
 #include "processor/CorvessaProcessor.h"
+#include "processor/ThreadModel.h"
 
 #include "processor/sync/InstanceSyncLink.h"
 #include "processor/state/LegacyStateChunk.h"
@@ -45,6 +46,9 @@ void CorvessaProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CorvessaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A Linux VST3 host loads the chunk on a thread of its own, beside the message thread.
+    const ThreadModel::ScopedHostCall hostCall;
+
     // Whatever the chunk held, the song was replaced behind an open window's back.
     const juce::ScopeGuard tellTheWindow { [this] { editState ({}, { EditEffect::countOutsideSongChange }); } };
 

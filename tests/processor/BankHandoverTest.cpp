@@ -3,6 +3,7 @@
 #include "processor/playback/BankHandover.h"
 
 #include "AllocationGuard.h"
+#include "processor/ThreadModel.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,26 @@ TEST (BankHandover, ReadersSeeTheLatestBankAndReplacedBanksGoOnceUnused)
     BankHandover handover;
     int leavings = 0;
     const auto leave = [&leavings] { ++leavings; };
+    // The audio thread's take, on this thread marked as the audio thread for the call.
+    const auto take = [&handover, &leave]
+    {
+        const ThreadModel::ScopedAudioThread audio;
+        return handover.acquireForAudio (leave);
+    };
 
     EXPECT_EQ (handover.load(), nullptr);
-    EXPECT_EQ (handover.acquireForAudio (leave), nullptr);
+    EXPECT_EQ (take(), nullptr);
 
     auto first = makeBank (1);
     const std::weak_ptr<const CompiledSectionBank> firstWatch = first;
     handover.publish (std::move (first));
     EXPECT_EQ (handover.load()->generation, 1u);
 
-    const auto* playing = handover.acquireForAudio (leave);
+    const auto* playing = take();
     ASSERT_NE (playing, nullptr);
     EXPECT_EQ (playing->generation, 1u);
     EXPECT_EQ (leavings, 1);
-    EXPECT_EQ (handover.acquireForAudio (leave), playing) << "the same bank until a new one is published";
+    EXPECT_EQ (take(), playing) << "the same bank until a new one is published";
     EXPECT_EQ (leavings, 1);
 
     // Replaced while the audio thread plays it: kept.
@@ -57,7 +64,7 @@ TEST (BankHandover, ReadersSeeTheLatestBankAndReplacedBanksGoOnceUnused)
     EXPECT_EQ (handover.numKeptBanks(), 1u);
 
     // The audio thread moves on; the next publish lets the old bank go.
-    EXPECT_EQ (handover.acquireForAudio (leave)->generation, 2u);
+    EXPECT_EQ (take()->generation, 2u);
     EXPECT_EQ (leavings, 2);
     handover.publish (makeBank (3));
     EXPECT_TRUE (firstWatch.expired());
@@ -82,6 +89,7 @@ TEST (BankHandover, TheAudioThreadNeverAllocatesFreesOrUsesAFreedBank)
     std::thread audio ([&]
     {
         audioThread = std::this_thread::get_id();
+        const ThreadModel::ScopedAudioThread audioCallbacks;
 
         // Once more after the publisher is done, so the last bank is played too.
         for (bool last = false; ! last; )

@@ -5,6 +5,7 @@
 #include "harmony/ScaleTable.h"
 #include "kit/services/ServiceAddresses.h"
 #include "processor/CorvessaProcessor.h"
+#include "processor/ThreadModel.h"
 
 // Any press in the window that does not land in a text field gives the editor the keyboard
 // focus, so that the window's shortcuts keep working after a click on a button or a view.
@@ -59,6 +60,7 @@ CorvessaEditor::CorvessaEditor (CorvessaProcessor& owner)
       lastOutsideSongChangeCount (owner.getOutsideSongChangeCounter()),
       pianoRoll (owner)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     // 2: the window's look, its keyboard focus, and the listener that keeps the focus here.
     setLookAndFeel (&customLookAndFeel);
     customLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, Palette::mantle);
@@ -388,6 +390,7 @@ CorvessaEditor::CorvessaEditor (CorvessaProcessor& owner)
 
 CorvessaEditor::~CorvessaEditor()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     midiFileSaveController.cancel();
 
     // A menu still open when the host closes the window closes with it. Its window is deleted

@@ -6,6 +6,7 @@
 #include "editor/look/Palette.h"
 #include "harmony/ChordEditorVocabulary.h"
 #include "processor/CorvessaProcessor.h"
+#include "processor/ThreadModel.h"
 
 #include <cmath>
 
@@ -103,6 +104,7 @@ void CorvessaEditor::placeCaptionedKnob (juce::Rectangle<int> area, juce::Label&
 
 void CorvessaEditor::layoutContent()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     using R = juce::Rectangle<int>;
 
     chordEditorHighlightBounds = arrangementCardBounds = sectionsCardBounds = outputsCardBounds = spareCardBounds = {};

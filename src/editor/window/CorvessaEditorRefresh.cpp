@@ -9,6 +9,7 @@
 #include "harmony/ScaleTable.h"
 #include "kit/dialogs/UpdateVersionText.h"
 #include "processor/CorvessaProcessor.h"
+#include "processor/ThreadModel.h"
 
 namespace
 {
@@ -128,6 +129,7 @@ void CorvessaEditor::updateChordInfo()
 
 void CorvessaEditor::syncControlsFromProcessor (bool useWorkingSection)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     const auto sections = processor.getSections();
     const auto selected = processor.getSelectedSectionViewIndex();
     const bool selectionValid = selected >= 0 && selected < (int) sections.size();
@@ -219,6 +221,7 @@ void CorvessaEditor::syncControlsFromProcessor (bool useWorkingSection)
 
 void CorvessaEditor::syncPlaybackState()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     autoAdvanceButton.setToggleState (processor.isAutoAdvanceSelected(), juce::dontSendNotification);
 
     // Under Auto-Advance the shown section follows the playing one, once per change, so the
@@ -318,6 +321,7 @@ void CorvessaEditor::syncPlaybackState()
 
 void CorvessaEditor::updateGenerationStatus()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     auto rootKey = processor.getCurrentRootKey().trim();
     if (rootKey.isEmpty())
         rootKey = "C";
@@ -381,6 +385,7 @@ void CorvessaEditor::setHeldStatus (const juce::String& text, juce::Colour colou
 
 void CorvessaEditor::showStatus (const juce::String& text)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     // The kit reports failures as texts too; they must not read as done.
     const bool failed = text.startsWith ("Status: Could not");
     setHeldStatus (text, failed ? Palette::yellow : Palette::green);
@@ -405,6 +410,7 @@ bool CorvessaEditor::isStatusHoldOver()
 
 void CorvessaEditor::refreshHelpButton()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_LOCKED;
     auto& checker = processor.getUpdateChecker();
 
     if (checker.isUpdateAvailable())

@@ -43,9 +43,15 @@ FileDragController::FileDragController (Starter s)
     : starter (s != nullptr ? std::move (s) : defaultStarter()),
       state (std::make_shared<State>())
 {
+    // The window that owns it is made and destroyed by a Linux VST3 host on the host's own
+    // thread under the framework's message lock.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 }
 
-FileDragController::~FileDragController() = default;
+FileDragController::~FileDragController()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+}
 
 void FileDragController::beginGesture()
 {

@@ -247,10 +247,14 @@ bool MidiFileSaveController::Backend::isUsable() const
 MidiFileSaveController::MidiFileSaveController (Backend backend)
     : state (std::make_shared<State> (backend.isUsable() ? std::move (backend) : defaultBackend()))
 {
+    // Made and destroyed with the window: on a Linux VST3 host's own thread under the
+    // framework's message lock.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 }
 
 MidiFileSaveController::~MidiFileSaveController()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     state->cancel();
     state.reset();
 }

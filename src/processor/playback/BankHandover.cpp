@@ -4,6 +4,7 @@
 
 void BankHandover::publish (std::shared_ptr<const CompiledSectionBank> bank)
 {
+    CORVESSA_ASSERT_NOT_AUDIO_THREAD;
     const auto* address = bank.get();
     auto replaced = std::atomic_exchange (&current, std::move (bank));
     publishedAddress.store (address);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/CompiledSection.h"
+#include "processor/ThreadModel.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,6 +36,7 @@ public:
     template <typename BeforeLeaving>
     const CompiledSectionBank* acquireForAudio (BeforeLeaving&& beforeLeaving) noexcept
     {
+        CORVESSA_ASSERT_AUDIO_THREAD;
         auto* inUse = audioInUse.load();
 
         // A bank replaced between the two reads is tried again with its successor: giving up

@@ -2,6 +2,7 @@
 // and emits the difference between the notes that sound and the notes that should sound.
 #include "processor/playback/SectionPlayer.h"
 
+#include "processor/ThreadModel.h"
 #include "processor/playback/CompiledSlotNotes.h"
 #include "processor/playback/PlaybackNotes.h"
 #include "processor/playback/SectionTimeline.h"
@@ -64,6 +65,7 @@ void SectionPlayer::forgetSoundingState() noexcept
 
 void SectionPlayer::requestReset() noexcept
 {
+    CORVESSA_ASSERT_NOT_AUDIO_THREAD;
     playingSectionIndex.store (-1);
     pendingSectionJump.store (-1);
     playbackResetRequested.store (true);
@@ -95,6 +97,7 @@ void SectionPlayer::stopAllNotes (juce::MidiBuffer& midi)
 bool SectionPlayer::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
                                   juce::AudioPlayHead* playHead, const BlockInputs& inputs)
 {
+    const ThreadModel::ScopedAudioThread audioThread;
     juce::ScopedNoDenormals noDenormals;
 
     // 1. The plug-in never makes sound.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/CompiledSection.h"
+#include "processor/ThreadModel.h"
 #include "processor/playback/BankHandover.h"
 #include "processor/playback/ChannelNoteSet.h"
 #include "processor/playback/PreviewMailbox.h"
@@ -55,9 +56,17 @@ public:
 
     //==== message =================================================================================
     // A section to move to when the playing one ends; -1 withdraws a queued one.
-    void postSectionJump (int sectionIndex) noexcept { pendingSectionJump.store (sectionIndex); }
+    void postSectionJump (int sectionIndex) noexcept
+    {
+        CORVESSA_ASSERT_NOT_AUDIO_THREAD;
+        pendingSectionJump.store (sectionIndex);
+    }
     // Loop (false) or advance (true) from the next block on.
-    void postPlaybackMode (bool advance) noexcept { pendingPlaybackMode.store (advance ? 1 : 0); }
+    void postPlaybackMode (bool advance) noexcept
+    {
+        CORVESSA_ASSERT_NOT_AUDIO_THREAD;
+        pendingPlaybackMode.store (advance ? 1 : 0);
+    }
     // The song was replaced: the next block places the cursor anew and renders the chord at
     // the playhead again.
     void requestReset() noexcept;

@@ -6,7 +6,9 @@
 #include <functional>
 
 // The processor's state as a collaborator sees it (the instance-sync link): a copy to read and
-// the processor's one edit path to change it through. Message thread.
+// the processor's one edit path to change it through. The message thread, or a host call
+// (construction, tear-down, a state load) on the host's own thread (processor/ThreadModel.h);
+// never the audio thread.
 class StateEditor
 {
 public:

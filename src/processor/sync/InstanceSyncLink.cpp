@@ -1,6 +1,7 @@
 #include "processor/sync/InstanceSyncLink.h"
 
 #include "kit/platform/UserDataPaths.h"
+#include "processor/ThreadModel.h"
 #include "processor/state/StateTree.h"
 #include "processor/sync/SyncPayload.h"
 
@@ -23,6 +24,7 @@ InstanceSyncLink::InstanceSyncLink (StateEditor& stateOfOwner)
       syncInstanceId (makeInstanceId()),
       coordinatorId (syncInstanceId + ":" + PersistentState::makeSyncInstanceId())
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     coordinator = std::make_unique<InstanceSync::InstanceSyncCoordinator> (makeCoordinatorConfig(), coordinatorId);
     coordinator->setSnapshotProvider ([this] { return buildSharedSnapshot(); });
     coordinator->setSnapshotReceiver ([this] (const InstanceSync::SharedSnapshot& snapshot) { applyLeaderSnapshot (snapshot); });
@@ -31,6 +33,7 @@ InstanceSyncLink::InstanceSyncLink (StateEditor& stateOfOwner)
 
 InstanceSyncLink::~InstanceSyncLink()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     coordinator->setModeListener (nullptr);
     coordinator->stop();
     coordinator.reset();
@@ -38,6 +41,7 @@ InstanceSyncLink::~InstanceSyncLink()
 
 juce::String InstanceSyncLink::makeInstanceId()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     juce::String id;
 
     state.editState ([&id] (PersistentState& s)
@@ -56,22 +60,26 @@ juce::String InstanceSyncLink::makeInstanceId()
 
 juce::String InstanceSyncLink::getSyncInstanceId() const
 {
+    CORVESSA_ASSERT_NOT_AUDIO_THREAD;
     const juce::ScopedLock lock (idLock);
     return syncInstanceId;
 }
 
 Mode InstanceSyncLink::getMode() const
 {
+    CORVESSA_ASSERT_NOT_AUDIO_THREAD;
     return coordinator->getMode();
 }
 
 bool InstanceSyncLink::isAnotherLeaderActive() const
 {
+    CORVESSA_ASSERT_NOT_AUDIO_THREAD;
     return coordinator->isAnotherLeaderActive();
 }
 
 void InstanceSyncLink::publishNow()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     coordinator->publishSnapshot();
 }
 
@@ -112,6 +120,7 @@ void InstanceSyncLink::restorePreFollowerState()
 
 bool InstanceSyncLink::setMode (Mode newMode)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     const auto current = coordinator->getMode();
 
     if (newMode == current)
@@ -175,6 +184,7 @@ bool InstanceSyncLink::setMode (Mode newMode)
 
 void InstanceSyncLink::rejoin()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     const auto id = makeInstanceId();
 
     {
@@ -201,6 +211,7 @@ void InstanceSyncLink::rejoin()
 
 bool InstanceSyncLink::takeOver()
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     if (coordinator->getMode() == Mode::Follower)
     {
         coordinator->setMode (Mode::Off);
@@ -225,6 +236,7 @@ InstanceSync::SharedSnapshot InstanceSyncLink::buildSharedSnapshot()
 
 void InstanceSyncLink::applyLeaderSnapshot (const InstanceSync::SharedSnapshot& snapshot)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     const auto current = state.getStateCopy();
     const auto next = mergeLeaderSnapshot (current, snapshot, getSyncInstanceId());
 
@@ -264,6 +276,7 @@ void InstanceSyncLink::applyLeaderSnapshot (const InstanceSync::SharedSnapshot& 
 
 void InstanceSyncLink::onModeChanged (Mode mode)
 {
+    CORVESSA_ASSERT_MESSAGE_THREAD_OR_HOST_CALL;
     // The link's own operations store the role themselves; this catches a leader that the
     // coordinator demoted on its own because another instance took over.
     if (mode != Mode::Off || state.getStateCopy().syncMode != (int) Mode::Leader)
