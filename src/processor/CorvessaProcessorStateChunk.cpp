@@ -8,6 +8,25 @@
 #include "processor/state/StateChunkXml.h"
 #include "processor/state/StateTree.h"
 
+#include <cmath>
+
+namespace
+{
+juce::ValueTree firstOfEachProperty (const juce::ValueTree& tree)
+{
+    juce::ValueTree copy (tree.getType());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); ! copy.hasProperty (name))
+            copy.setProperty (name, tree.getProperty (name), nullptr);
+
+    for (const auto& child : tree)
+        copy.appendChild (firstOfEachProperty (child), nullptr);
+
+    return copy;
+}
+} // namespace
+
 void CorvessaProcessor::writeStateTree()
 {
     if (! parameters.state.isValid())
@@ -82,12 +101,63 @@ void CorvessaProcessor::restoreStateTree (const juce::ValueTree& tree)
 {
     PersistentState record;
 
+    // What the readers saw of the loaded tree is what the next save writes. A damaged or
+    // hand-made chunk's repeated attribute (the framework keeps every copy, its readers take the
+    // first, its writer the last) becomes one, and so does a repeated record (the readers take
+    // the first; a save replaced only that one); each host parameter gets exactly one PARAM child
+    // (the first, others of its id dropped), holding the value the parameter takes (clamped into
+    // its range), or its present value when the chunk has none. Kept as they stood, the next
+    // save wrote a chunk that loaded differently from the one before.
+    auto loaded = firstOfEachProperty (tree);
+
+    for (int i = 0, records = 0; i < loaded.getNumChildren();)
+    {
+        if (loaded.getChild (i).hasType ("PersistentState") && records++ > 0)
+            loaded.removeChild (i, nullptr);
+        else
+            ++i;
+    }
+
+    for (auto* hostParameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (hostParameter);
+
+        if (ranged == nullptr || parameters.getParameter (ranged->getParameterID()) != ranged)
+            continue;
+
+        juce::ValueTree kept;
+
+        for (int i = 0; i < loaded.getNumChildren();)
+        {
+            const auto child = loaded.getChild (i);
+
+            if (child.getProperty ("id").toString() != ranged->getParameterID())
+                ++i;
+            else if (! kept.isValid() && child.hasType ("PARAM"))
+                kept = loaded.getChild (i++);
+            else
+                loaded.removeChild (i, nullptr);
+        }
+
+        if (! kept.isValid())
+        {
+            kept = juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() },
+                                               { "value", ranged->convertFrom0to1 (ranged->getValue()) } });
+            loaded.appendChild (kept, nullptr);
+            continue;
+        }
+
+        const auto value = (float) kept.getProperty ("value");
+        const auto normalised = std::isfinite (value) ? ranged->convertTo0to1 (value) : ranged->getDefaultValue();
+        kept.setProperty ("value", ranged->convertFrom0to1 (normalised), nullptr);
+    }
+
     {
         const juce::ScopedLock lock (stateLock);
 
         // The framework takes the host parameter values from the loaded tree; what it reports
         // back through the listener is not a host change.
-        withoutParameterEcho ([&] { parameters.replaceState (tree); });
+        withoutParameterEcho ([&] { parameters.replaceState (loaded); });
 
         record = readPersistentStateTree (parameters.state.getChildWithName ("PersistentState"));
     }

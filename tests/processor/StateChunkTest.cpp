@@ -38,6 +38,13 @@ juce::MemoryBlock save (CorvessaProcessor& processor)
     return chunk;
 }
 
+// A chunk's XML on one line, without its declaration.
+juce::String textOf (const juce::MemoryBlock& chunk)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    return xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
+}
+
 juce::ValueTree sectionsTree (int count)
 {
     juce::ValueTree chain ("SectionChain");
@@ -305,6 +312,56 @@ TEST_F (StateChunkTest, DamagedXmlGivesTheDefaultsWithoutReachingTheFrameworksRe
 
         load (*processor, chunk);
         EXPECT_TRUE (processor->getSections().empty());
+    }
+}
+
+TEST_F (StateChunkTest, ADamagedButReadableChunkSavesWhatWasReadAndLoadsBackToItself)
+{
+    // Each damage was found by fuzzing: the first save after the load kept it, so the chunk the
+    // host stored loaded differently from the state the user had.
+    processor->setSections (makeSections ({ "Verse", "Chorus" }), true);
+    processor->setBodyVoicing (3);
+    const auto good = textOf (save (*processor));
+    ASSERT_TRUE (good.startsWith ("<CorvessaState>"));
+
+    auto paramOf = [&good] (const char* id)
+    {
+        const auto start = good.indexOf ("<PARAM id=\"" + juce::String (id) + "\"");
+        return good.substring (start, good.indexOf (start, "/>") + 2);
+    };
+    auto recordOf = [&good] { return good.fromFirstOccurrenceOf ("<PersistentState", true, false).upToLastOccurrenceOf ("</PersistentState>", true, false); };
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+    } cases[] = {
+        { "a repeated attribute", good.replace (paramOf ("bassLegato"), "<PARAM id=\"bassLegato\" value=\"bodyVoicing\" value=\"1.0\"/>") },
+        { "a value outside the parameter's range", good.replace (paramOf ("bodyVoicing"), "<PARAM id=\"bodyVoicing\" value=\"99.0\"/>") },
+        { "a parameter missing", good.replace (paramOf ("bodyLegato"), "") },
+        { "a parameter id on another element", good.replace (paramOf ("outputLayerMode"), paramOf ("outputLayerMode").replace ("<PARAM", "<PQRAM")) },
+        { "a second record", good.replace (recordOf(), recordOf() + recordOf().replace ("Verse", "Intro")) },
+    };
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_NE (row.text, good);
+        auto damaged = juce::parseXML (row.text);
+        ASSERT_NE (damaged, nullptr);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*damaged, chunk);
+
+        // An instance that held another song: its parameters differ from the chunk's.
+        CorvessaProcessor second;
+        second.setBassLegato (true);
+        second.setBodyLegato (false);
+        second.setBodyVoicing (0);
+        second.setOutputLayerMode (4);
+        load (second, chunk);
+        const auto first = save (second);
+        load (second, first);
+        EXPECT_EQ (textOf (save (second)), textOf (first));
     }
 }
 
