@@ -197,8 +197,6 @@ void CorvessaProcessor::stopAllNotes (juce::MidiBuffer& midiMessages)
 
 void CorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    const ThreadModel::ScopedAudioThread audioThread;
-
     SectionPlayer::BlockInputs inputs;
     inputs.hostStep = getSectionParameterIndex();
     inputs.selectedSection = selectionMirror.load (std::memory_order_relaxed);

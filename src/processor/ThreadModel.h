@@ -64,7 +64,8 @@ inline bool isMessageThreadOrLocked() noexcept
 // state load of the instance.
 inline bool isInHostCall() noexcept { return detail::hostCallDepth() > 0; }
 
-// Marks the current thread as running an audio callback for the scope: set by processBlock.
+// Marks the current thread as running an audio callback for the scope: set once per block by
+// the section player, which does the callback's work.
 class ScopedAudioThread
 {
 public:

@@ -2,7 +2,6 @@
 // and emits the difference between the notes that sound and the notes that should sound.
 #include "processor/playback/SectionPlayer.h"
 
-#include "processor/ThreadModel.h"
 #include "processor/playback/CompiledSlotNotes.h"
 #include "processor/playback/PlaybackNotes.h"
 #include "processor/playback/SectionTimeline.h"
