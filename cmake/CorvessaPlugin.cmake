@@ -74,9 +74,27 @@ if(CORVESSA_SANITIZE MATCHES "undefined")
         PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
 endif()
 
+# Batches of sources (unity builds): each file of ours compiles in a few seconds, and nearly all
+# of them are the framework's headers, which a batch reads once for several files. A batch is
+# one translation unit, so file-local names must differ between the files of a folder.
+option(CORVESSA_UNITY_BUILD "Compile our sources in batches of several files each" ON)
+set(CORVESSA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources of ours per batch")
+function(corvessa_batch_sources target)
+    if(CORVESSA_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${CORVESSA_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
 # Our own code: warnings on, and treated as errors, for our files only (JUCE's module code
 # does not build cleanly with -Werror on GCC 12).
 set(CORVESSA_WARNINGS -Wall -Wextra -Werror)
+# In a batch every file but the first is an included one, where GCC takes a type of a file's
+# own (unnamed namespace) inside another of its types for a header's mistake.
+if(CORVESSA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND CORVESSA_WARNINGS -Wno-subobject-linkage)
+endif()
 # The fuzz build compiles with clang, which warns of other things than GCC: there they stay
 # warnings, so that the fuzz targets never wait on a warning the main build does not give.
 if(CORVESSA_BUILD_FUZZERS)
@@ -217,6 +235,7 @@ function(corvessa_add_code_library name)
         return()
     endif()
     add_library(${name} OBJECT ${_sources})
+    corvessa_batch_sources(${name})
     if(ARG_JUCE_CORE_ONLY)
         corvessa_use_restricted_includes(${name} SOURCES ${_visible} JUCE_CORE_ONLY)
     else()

@@ -13,22 +13,6 @@ constexpr int maxCandidates = 64;
 constexpr int lowestNote = 0;
 constexpr int highestNote = 127;
 
-bool isMidiNote (int note) { return note >= lowestNote && note <= highestNote; }
-
-double meanOf (const NoteList& notes)
-{
-    if (notes.empty())
-        return 0.0;
-
-    return std::accumulate (notes.begin(), notes.end(), 0.0) / (double) notes.size();
-}
-
-// Highest minus lowest; the list is ascending.
-int spanOf (const NoteList& notes)
-{
-    return notes.size() < 2 ? 0 : notes.back() - notes.front();
-}
-
 bool containsPitchClass (const NoteList& notes, int pitchClass)
 {
     return std::any_of (notes.begin(), notes.end(), [pitchClass] (int n) { return pitchClassOf (n) == pitchClass; });
@@ -170,6 +154,7 @@ bool isInWindow (int note, int low, int span)
     const auto width = span < 2 ? 1 : span;
     return note >= low && note < low + width;
 }
+
 
 NoteList normaliseNotes (NoteList notes)
 {

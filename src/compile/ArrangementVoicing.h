@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <numeric>
 #include <vector>
 
 // Note lists and the voicing search that voices a layer across a whole section.
@@ -15,6 +16,21 @@ using NoteList = std::vector<int>;
 
 int pitchClassOf (int note);
 bool isInWindow (int note, int low, int span);
+
+// Small measures the searches take of every candidate, inline for their loops.
+inline bool isMidiNote (int note) { return note >= 0 && note <= 127; }
+
+// The mean of the notes; 0 for none.
+inline double meanOf (const NoteList& notes)
+{
+    return notes.empty() ? 0.0 : std::accumulate (notes.begin(), notes.end(), 0.0) / (double) notes.size();
+}
+
+// Highest minus lowest of an ascending list; 0 for fewer than two notes.
+inline int spanOf (const NoteList& ascending)
+{
+    return ascending.size() < 2 ? 0 : ascending.back() - ascending.front();
+}
 
 NoteList normaliseNotes (NoteList notes);
 

@@ -13,18 +13,6 @@ namespace
 constexpr int smoothStyle = 2;
 constexpr int bassistStyle = 5;
 
-bool isMidiNote (int note) { return note >= 0 && note <= 127; }
-
-double meanOf (const NoteList& notes)
-{
-    return notes.empty() ? 0.0 : std::accumulate (notes.begin(), notes.end(), 0.0) / (double) notes.size();
-}
-
-int spanOf (const NoteList& ascending)
-{
-    return ascending.size() < 2 ? 0 : ascending.back() - ascending.front();
-}
-
 // Sum over every pair closer than 3 semitones of (3 - distance): a semitone counts 2, a whole tone 1.
 int clashScore (const NoteList& ascending)
 {

@@ -36,11 +36,6 @@ ColourKind colourKindOf (const NoteList& intervals)
     return kind;
 }
 
-double meanOf (const NoteList& notes)
-{
-    return notes.empty() ? 0.0 : std::accumulate (notes.begin(), notes.end(), 0.0) / (double) notes.size();
-}
-
 // A note name's MIDI note, or nothing when it is no note name.
 std::optional<int> midiOf (const juce::String& name, int octave)
 {

@@ -8,7 +8,7 @@
 
 namespace
 {
-int pitchClassOf (long long interval)
+int intervalPitchClass (long long interval)
 {
     return (int) (((interval % 12) + 12) % 12);
 }
@@ -26,7 +26,7 @@ int compoundColorTone (int interval)
     if (interval >= 12)
         return interval;
 
-    switch (pitchClassOf (interval))
+    switch (intervalPitchClass (interval))
     {
         case 1: return 13;
         case 2: return 14;
@@ -102,13 +102,13 @@ ChordAnalysis ProgressionCompiler::analyseChord (const ChordEvent& event, int oc
     if (event.bass.isEmpty() && parsed.bass.isEmpty())
     {
         const auto& iv = analysis.intervals;
-        const bool hasPerfectFifth = std::any_of (iv.begin(), iv.end(), [] (int i) { return pitchClassOf (i) == 7; });
+        const bool hasPerfectFifth = std::any_of (iv.begin(), iv.end(), [] (int i) { return intervalPitchClass (i) == 7; });
 
         if (! hasPerfectFifth)
         {
             for (auto i : iv)
             {
-                const auto p = pitchClassOf (i);
+                const auto p = intervalPitchClass (i);
                 if (p == 6 || p == 8)
                 {
                     analysis.fifthInterval = p;
@@ -129,7 +129,7 @@ ChordAnalysis ProgressionCompiler::analyseChord (const ChordEvent& event, int oc
     {
         bool color = false;
 
-        switch (pitchClassOf (i))
+        switch (intervalPitchClass (i))
         {
             case 1:
             case 2:
@@ -213,7 +213,7 @@ int ProgressionCompiler::getFifthInterval (const ChordEvent& event, int rootPitc
     if (event.bass.isNotEmpty())
         return 7;
 
-    auto relative = [rootPitchClass] (int note) { return pitchClassOf ((long long) note - rootPitchClass); };
+    auto relative = [rootPitchClass] (int note) { return intervalPitchClass ((long long) note - rootPitchClass); };
 
     for (auto n : event.voicing)
         if (relative (n) == 7)

@@ -7,7 +7,7 @@
 
 namespace
 {
-int pitchClassOf (long long note)
+int notePitchClass (long long note)
 {
     return (int) (((note % 12) + 12) % 12);
 }
@@ -15,7 +15,7 @@ int pitchClassOf (long long note)
 bool hasPitchClassOffset (const std::vector<int>& offsets, int rootPitchClass, int pitchClass)
 {
     return std::any_of (offsets.begin(), offsets.end(),
-                        [&] (int t) { return pitchClassOf ((long long) rootPitchClass + t) == pitchClass; });
+                        [&] (int t) { return notePitchClass ((long long) rootPitchClass + t) == pitchClass; });
 }
 } // namespace
 
@@ -80,11 +80,11 @@ std::vector<int> ProgressionCompiler::renderLayerNotes (const ChordEvent& event,
 
         if (layer == bodyLayer)
         {
-            const auto fifthPc = pitchClassOf ((long long) rootPc + analysis.fifthInterval);
+            const auto fifthPc = notePitchClass ((long long) rootPc + analysis.fifthInterval);
 
             for (auto n : event.voicing)
             {
-                const auto pc = pitchClassOf (n);
+                const auto pc = notePitchClass (n);
 
                 if (! bodyAddRoot && pc == rootPc)
                     continue;
@@ -101,7 +101,7 @@ std::vector<int> ProgressionCompiler::renderLayerNotes (const ChordEvent& event,
         else
         {
             for (auto n : event.voicing)
-                if (hasPitchClassOffset (analysis.shimmerTones, rootPc, pitchClassOf (n)))
+                if (hasPitchClassOffset (analysis.shimmerTones, rootPc, notePitchClass (n)))
                     notes.push_back (n);
 
             if (notes.empty())

@@ -17,7 +17,7 @@ namespace
 constexpr double ticksPerBar = 512.0;
 constexpr double ticksPerQuarterNote = 128.0;
 
-bool isNoteLetter (juce::juce_wchar c)
+bool isRootLetter (juce::juce_wchar c)
 {
     return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
 }
@@ -29,15 +29,15 @@ struct OptionTag
     HarmonicOption option;
 };
 
-constexpr OptionTag optionTags[] = {
+constexpr OptionTag harmonicOptionTags[] = {
     { "{V/V}", HarmonicOption::fifthOfFifth },
     { "{TT}", HarmonicOption::tritoneSubstitute },
     { "{CM}", HarmonicOption::chromaticMediant },
 };
 
-HarmonicOption takeOptionTag (juce::String& chordPart)
+HarmonicOption takeHarmonicOption (juce::String& chordPart)
 {
-    for (const auto& tag : optionTags)
+    for (const auto& tag : harmonicOptionTags)
     {
         if (chordPart.contains (tag.text))
         {
@@ -148,7 +148,7 @@ std::vector<ChordEvent> ProgressionCompiler::compileProgression (const juce::Str
                                       ? token.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf (":", false, false)
                                       : defaultDuration;
 
-        const auto option = takeOptionTag (chordPart);
+        const auto option = takeHarmonicOption (chordPart);
         const auto length = durationToTicks (durationText);
 
         ChordEvent event;
@@ -185,7 +185,7 @@ std::vector<ChordEvent> ProgressionCompiler::compileProgression (const juce::Str
             const auto slash = quality.lastIndexOfChar ('/');
             const auto after = quality.substring (slash + 1);
 
-            if (after.isNotEmpty() && isNoteLetter (after[0]))
+            if (after.isNotEmpty() && isRootLetter (after[0]))
             {
                 slashBass = after;
                 quality = quality.substring (0, slash);

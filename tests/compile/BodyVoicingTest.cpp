@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int smooth = 2, bassist = 5;
+constexpr int smoothStyle = 2, bassistStyle = 5;
 } // namespace
 
 TEST (AddColorsToBody, PlacesEachNewColourAwayFromSemitoneNeighbours)
@@ -27,10 +27,10 @@ TEST (SearchBodyVoicing, SmoothKeepsTheAnchoredTriadBassistSpreadsIt)
 {
     struct Case { const char* label; NoteList body; NoteList previous; int style; int centre; int anchor; int span; NoteList out; };
     const std::vector<Case> cases {
-        { "empty body", {}, { 60 }, bassist, 60, 60, 24, {} },
-        { "smooth ignores the previous body", { 64, 67, 72 }, { 40, 90 }, smooth, 70, 60, 12, { 60, 64, 67 } },
-        { "bassist C major, no previous, no centre", { 60, 64, 67 }, {}, bassist, -1, 60, 24, { 60, 67, 76 } },
-        { "bassist near the top of the range has only one choice", { 60, 64, 67 }, {}, bassist, -1, 120, 24, { 120, 124, 127 } },
+        { "empty body", {}, { 60 }, bassistStyle, 60, 60, 24, {} },
+        { "smooth ignores the previous body", { 64, 67, 72 }, { 40, 90 }, smoothStyle, 70, 60, 12, { 60, 64, 67 } },
+        { "bassist C major, no previous, no centre", { 60, 64, 67 }, {}, bassistStyle, -1, 60, 24, { 60, 67, 76 } },
+        { "bassist near the top of the range has only one choice", { 60, 64, 67 }, {}, bassistStyle, -1, 120, 24, { 120, 124, 127 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (searchBodyVoicing (c.body, c.previous, c.style, c.centre, c.anchor, c.span), c.out) << c.label;
@@ -38,7 +38,7 @@ TEST (SearchBodyVoicing, SmoothKeepsTheAnchoredTriadBassistSpreadsIt)
     // Whatever the previous body, a Bassist body stays inside its window and keeps its pitch classes.
     for (const auto& previous : { NoteList {}, NoteList { 48, 55, 64 }, NoteList { 72, 79, 83 } })
     {
-        const auto out = searchBodyVoicing ({ 62, 65, 69, 72 }, previous, bassist, 60, 60, 24);
+        const auto out = searchBodyVoicing ({ 62, 65, 69, 72 }, previous, bassistStyle, 60, 60, 24);
         ASSERT_EQ (out.size(), 4u);
         NoteList classes;
         for (auto n : out)

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// The window's undo key (Ctrl+Z here, Cmd+Z on a Mac).
+inline const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
+
 // Reaches the window's children and operations for tests (the window declares it a friend).
 class CorvessaEditorTestProbe
 {

@@ -9,8 +9,6 @@
 
 namespace
 {
-const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
-
 std::vector<juce::String> namesOf (const SectionList& sections)
 {
     std::vector<juce::String> names;

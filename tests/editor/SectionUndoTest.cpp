@@ -6,7 +6,6 @@
 
 namespace
 {
-const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress redoKey ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
 } // namespace
 

@@ -18,8 +18,8 @@ namespace
 using Notes = std::vector<int>;
 using OptionalNote = std::optional<int>;
 
-constexpr int strict = 0;
-constexpr int balanced = 1;
+constexpr int strictMode = 0;
+constexpr int balancedMode = 1;
 constexpr int moving = 2;
 
 ChordEvent resolvedChord (const juce::String& root, const Notes& voicing, const juce::String& bass = {})
@@ -187,24 +187,24 @@ TEST (VoiceLeading, MotionChoosers)
     };
 
     const Case cases[] = {
-        { "strict takes the nearest", { 36, 48 }, 43, strict, 0, 48 },
+        { "strict takes the nearest", { 36, 48 }, 43, strictMode, 0, 48 },
         // 36: 7 + 14 = 21, 48: 5 + 8 = 13
-        { "balanced", { 36, 48 }, 43, balanced, 0, 48 },
+        { "balanced", { 36, 48 }, 43, balancedMode, 0, 48 },
         // staying costs 12 x (repeats + 1); moving 12 to 55 costs 12 + 24 = 36
-        { "balanced stays", { 43, 55 }, 43, balanced, 0, 43 },
-        { "balanced stays after one repeat", { 43, 55 }, 43, balanced, 1, 43 },
-        { "balanced ties after two repeats and keeps the lower", { 43, 55 }, 43, balanced, 2, 43 },
-        { "balanced moves after three repeats", { 43, 55 }, 43, balanced, 3, 55 },
+        { "balanced stays", { 43, 55 }, 43, balancedMode, 0, 43 },
+        { "balanced stays after one repeat", { 43, 55 }, 43, balancedMode, 1, 43 },
+        { "balanced ties after two repeats and keeps the lower", { 43, 55 }, 43, balancedMode, 2, 43 },
+        { "balanced moves after three repeats", { 43, 55 }, 43, balancedMode, 3, 55 },
         // moving: staying costs 18; a step of 12 costs 12 + 24 = 36; after one repeat 36 ties
         { "moving stays", { 43, 55 }, 43, moving, 0, 43 },
         { "moving ties and keeps the lower", { 43, 55 }, 43, moving, 1, 43 },
         { "moving moves", { 43, 55 }, 43, moving, 2, 55 },
         // leaps beyond an octave: balanced 4d - 24, moving 3d - 12 (d = 13 to 56, 11 to 32)
-        { "balanced long leap", { 32, 56 }, 43, balanced, 0, 32 },
+        { "balanced long leap", { 32, 56 }, 43, balancedMode, 0, 32 },
         { "moving short steps", { 40, 46 }, 43, moving, 0, 40 },
         { "unknown motion takes the nearest", { 36, 48 }, 43, 7, 0, 48 },
-        { "no candidates", {}, 43, balanced, 0, std::nullopt },
-        { "no previous bass", { 36, 48 }, std::nullopt, balanced, 0, 36 },
+        { "no candidates", {}, 43, balancedMode, 0, std::nullopt },
+        { "no previous bass", { 36, 48 }, std::nullopt, balancedMode, 0, 36 },
     };
 
     for (const auto& c : cases)
@@ -224,20 +224,20 @@ TEST (VoiceLeading, RootBass)
     };
 
     const Case cases[] = {
-        { "first C", resolvedChord ("C", { 60, 64, 67 }), balanced, std::nullopt, 48 },
+        { "first C", resolvedChord ("C", { 60, 64, 67 }), balancedMode, std::nullopt, 48 },
         // A at octave 2 is 57, limited to 56; the nearest candidate of A is 45
-        { "first A", resolvedChord ("A", { 57, 60, 64 }), balanced, std::nullopt, 45 },
-        { "strict after 43", resolvedChord ("C", { 60, 64, 67 }), strict, 43, 48 },
-        { "balanced after 43", resolvedChord ("C", { 60, 64, 67 }), balanced, 43, 48 },
+        { "first A", resolvedChord ("A", { 57, 60, 64 }), balancedMode, std::nullopt, 45 },
+        { "strict after 43", resolvedChord ("C", { 60, 64, 67 }), strictMode, 43, 48 },
+        { "balanced after 43", resolvedChord ("C", { 60, 64, 67 }), balancedMode, 43, 48 },
         // the root repeats: the flat penalty 12 (balanced) or 18 (moving) is not scaled
-        { "balanced repeat", resolvedChord ("G", { 55, 59, 62 }), balanced, 43, 43 },
+        { "balanced repeat", resolvedChord ("G", { 55, 59, 62 }), balancedMode, 43, 43 },
         { "moving repeat", resolvedChord ("G", { 55, 59, 62 }), moving, 43, 43 },
         // F: 53 is nearer but voiced, so the bass moves to 41
-        { "doubled moves down", resolvedChord ("F", { 53, 57, 60 }), strict, 48, 41 },
-        { "doubled stays without a lower free note", resolvedChord ("C", { 36, 48, 52 }), strict, 36, 36 },
-        { "not resolved", [] { auto e = resolvedChord ("C", { 60 }); e.resolved = false; return e; }(), strict, 43, std::nullopt },
-        { "no root", resolvedChord ("", { 60 }), strict, 43, std::nullopt },
-        { "root that is no note name", resolvedChord ("H", { 60 }), strict, 43, std::nullopt },
+        { "doubled moves down", resolvedChord ("F", { 53, 57, 60 }), strictMode, 48, 41 },
+        { "doubled stays without a lower free note", resolvedChord ("C", { 36, 48, 52 }), strictMode, 36, 36 },
+        { "not resolved", [] { auto e = resolvedChord ("C", { 60 }); e.resolved = false; return e; }(), strictMode, 43, std::nullopt },
+        { "no root", resolvedChord ("", { 60 }), strictMode, 43, std::nullopt },
+        { "root that is no note name", resolvedChord ("H", { 60 }), strictMode, 43, std::nullopt },
     };
 
     for (const auto& c : cases)
@@ -256,19 +256,19 @@ TEST (VoiceLeading, BassPassOverAProgression)
 
     const auto none = std::nullopt;
     const Case cases[] = {
-        { "C F G C", 0, strict, { 48, 41, 43, 48 } },
-        { "C F G C", 0, balanced, { 48, 41, 43, 48 } },
+        { "C F G C", 0, strictMode, { 48, 41, 43, 48 } },
+        { "C F G C", 0, balancedMode, { 48, 41, 43, 48 } },
         { "C F G C", 0, moving, { 48, 41, 43, 48 } },
         // a slash bass without a previous bass: nearest to the lowest voiced note minus 12
-        { "Am/G", 0, balanced, { 43 } },
+        { "Am/G", 0, balancedMode, { 43 } },
         // the same slash bass again and again under Balanced: it stays three more times (the
         // fourth chord ties and keeps the lower), then moves
-        { "Em/G Em/G Em/G Em/G Em/G", 0, balanced, { 43, 43, 43, 43, 55 } },
+        { "Em/G Em/G Em/G Em/G Em/G", 0, balancedMode, { 43, 43, 43, 43, 55 } },
         // a root bass repeating pays the flat penalty only and stays
-        { "G G G G G G", 0, balanced, { 43, 43, 43, 43, 43, 43 } },
+        { "G G G G G G", 0, balancedMode, { 43, 43, 43, 43, 43, 43 } },
         // rests and unreadable chords are skipped and leave the motion where it was
-        { "C R G Hm C", 0, strict, { 48, none, 43, none, 48 } },
-        { "C/E7 C", 0, balanced, { none, 48 } },
+        { "C R G Hm C", 0, strictMode, { 48, none, 43, none, 48 } },
+        { "C/E7 C", 0, balancedMode, { none, 48 } },
     };
 
     for (const auto& c : cases)

@@ -10,7 +10,7 @@
 namespace
 {
 // One one-bar section "C", selected: Bass strikes note 60 on channel 2.
-const char* const oneSectionChunk = R"(
+const char* const bridgeSongChunk = R"(
 <CorvessaState>
   <PersistentState selectedSectionViewIndex="0">
     <Sections><SectionChain><Section name="A" progression="C"/></SectionChain></Sections>
@@ -33,7 +33,7 @@ juce::File clientScript()
 class PlayingHost
 {
 public:
-    PlayingHost() : playback (oneSectionChunk) {}
+    PlayingHost() : playback (bridgeSongChunk) {}
 
     void playBlock()
     {

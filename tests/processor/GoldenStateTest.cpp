@@ -14,7 +14,7 @@ juce::String fixture (const char* name)
 }
 
 // The chunk a host stores: the framework's binary form of the XML text.
-juce::MemoryBlock chunkOf (const juce::String& xmlText)
+juce::MemoryBlock hostChunkOf (const juce::String& xmlText)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
@@ -40,7 +40,7 @@ TEST_F (GoldenState, ChunksLoadAndSaveByteForByte)
         SCOPED_TRACE (name);
         const auto text = fixture (name);
         ASSERT_TRUE (text.startsWith ("<?xml"));
-        const auto chunk = chunkOf (text);
+        const auto chunk = hostChunkOf (text);
 
         CorvessaProcessor instance;
         instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -67,7 +67,7 @@ TEST_F (GoldenState, PortableProjectsExportByteForByteAndApplyBack)
     for (const auto& row : fixtures)
     {
         SCOPED_TRACE (row.portable);
-        const auto chunk = chunkOf (fixture (row.state));
+        const auto chunk = hostChunkOf (fixture (row.state));
         const auto expected = fixture (row.portable);
 
         CorvessaProcessor loaded;

@@ -23,13 +23,13 @@ Pairs pairsOf (const ChannelNoteSet& set)
     return pairs;
 }
 
-struct Chord
+struct LayerChord
 {
     std::vector<int> bass, body, shimmer;
     LayerNoteSpans spans() const { return { bass, body, shimmer }; }
 };
 
-const Chord sampleChord { { 36 }, { 60, 64 }, { 76 } };
+const LayerChord sampleChord { { 36 }, { 60, 64 }, { 76 } };
 } // namespace
 
 TEST (ChannelNoteSet, KeepsValidPairsOnceInChannelThenNoteOrder)
@@ -83,7 +83,7 @@ TEST (OutputNoteSet, ChannelOneCarriesTheModesLayersAndTwoToFourEachLayer)
 
 TEST (OutputNoteSet, APairIsHeldWhenAnyLayerPuttingItThereIsLegato)
 {
-    const Chord chord { { 48 }, { 48, 55 }, { 72 } };
+    const LayerChord chord { { 48 }, { 48, 55 }, { 72 } };
     const auto set = outputNoteSet (chord.spans(), 0, LegatoFlags { false, true, false });
 
     EXPECT_TRUE (set.isHeld (1, 48));  // Bass (not legato) and Body (legato) share it
@@ -127,7 +127,7 @@ TEST (NoteDifference, EndsChangedNotesAtZeroAndStrikesNewOnesAfterThem)
     {
         std::string name;
         Pairs sounding;
-        Chord next;
+        LayerChord next;
         LegatoFlags legato;
         int numSamples;
         std::vector<MidiEvent> expected;

@@ -9,10 +9,7 @@
 #include <functional>
 
 // Serves pending messages (parameter updates, timers) until the condition holds.
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    return corvessa::test::pumpMessagesUntil (condition, timeoutMs);
-}
+using corvessa::test::pumpMessagesUntil;
 
 // The host-visible parameter of a processor with this id, or null.
 inline juce::RangedAudioParameter* findParameter (CorvessaProcessor& processor, const juce::String& id)

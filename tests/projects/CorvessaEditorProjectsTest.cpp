@@ -41,7 +41,6 @@ juce::String songOf (CorvessaProcessor& processor)
     return jsonText (processor.exportPortableProject());
 }
 
-const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress redoKey ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
 } // namespace
 

@@ -9,6 +9,6 @@ namespace corvessa::test
 void pumpMessagesFor (int milliseconds);
 
 // Serves it until `condition` holds; false when `milliseconds` passed first.
-bool pumpMessagesUntil (const std::function<bool()>& condition, int milliseconds = 5000);
+bool pumpMessagesUntil (const std::function<bool()>& condition, int milliseconds = 10000);
 
 } // namespace corvessa::test

@@ -11,9 +11,9 @@ namespace
 {
     namespace Colours = DialogColours;
 
-    constexpr int headerHeight = 40;
-    constexpr int footerHeight = 42;
-    constexpr int sideInset = 16;
+    constexpr int supportHeaderHeight = 40;
+    constexpr int supportFooterHeight = 42;
+    constexpr int supportSideInset = 16;
 
     const char* const privacyNote = "Product, version, operating system, and plugin format are included. "
                                     "Project JSON is sent only when selected.";
@@ -311,12 +311,12 @@ void SupportDialog::resized()
     auto card = getCardBounds();
     const auto column = [&card] (juce::Rectangle<int> area)
     {
-        return juce::Rectangle<int> (card.getX() + sideInset, area.getY(), juce::jmax (0, card.getWidth() - 2 * sideInset), area.getHeight());
+        return juce::Rectangle<int> (card.getX() + supportSideInset, area.getY(), juce::jmax (0, card.getWidth() - 2 * supportSideInset), area.getHeight());
     };
 
     auto body = card;
-    body.removeFromTop (headerHeight);
-    const auto footer = body.removeFromBottom (footerHeight);
+    body.removeFromTop (supportHeaderHeight);
+    const auto footer = body.removeFromBottom (supportFooterHeight);
 
     auto buttons = column (footer.withTrimmedTop (6).withTrimmedBottom (6));
     sendButton.setBounds (buttons.removeFromRight (juce::jmin (116, buttons.getWidth())));
@@ -340,10 +340,10 @@ void SupportDialog::paint (juce::Graphics& g)
 {
     const auto card = getCardBounds();
     auto rest = card;
-    const auto header = rest.removeFromTop (headerHeight);
-    const auto footer = rest.removeFromBottom (footerHeight);
-    const auto titleArea = juce::Rectangle<int> (card.getX() + sideInset, header.getY(),
-                                                 juce::jmax (0, card.getWidth() - 2 * sideInset), header.getHeight());
+    const auto header = rest.removeFromTop (supportHeaderHeight);
+    const auto footer = rest.removeFromBottom (supportFooterHeight);
+    const auto titleArea = juce::Rectangle<int> (card.getX() + supportSideInset, header.getY(),
+                                                 juce::jmax (0, card.getWidth() - 2 * supportSideInset), header.getHeight());
 
     DialogCard::paintBackground (g, getLocalBounds(), card, header.getHeight());
     DialogCard::paintTitle (g, "Contact support", titleArea, 20.0f);

@@ -11,9 +11,9 @@ namespace
     namespace Colours = DialogColours;
 
     constexpr float paragraphFontHeight = 13.5f;
-    constexpr int headerHeight = 45;
-    constexpr int footerHeight = 40;
-    constexpr int sideInset = 18;
+    constexpr int welcomeHeaderHeight = 45;
+    constexpr int welcomeFooterHeight = 40;
+    constexpr int welcomeSideInset = 18;
 
     juce::AttributedString paragraph (const juce::String& text, juce::Colour colour)
     {
@@ -40,15 +40,15 @@ namespace
 
         explicit CardParts (juce::Rectangle<int> card)
         {
-            header = card.removeFromTop (headerHeight);
-            footer = card.removeFromBottom (footerHeight);
+            header = card.removeFromTop (welcomeHeaderHeight);
+            footer = card.removeFromBottom (welcomeFooterHeight);
             body = card;
         }
     };
 
     juce::Rectangle<int> contentColumn (juce::Rectangle<int> area, juce::Rectangle<int> card)
     {
-        return { card.getX() + sideInset, area.getY(), juce::jmax (0, card.getWidth() - 2 * sideInset), area.getHeight() };
+        return { card.getX() + welcomeSideInset, area.getY(), juce::jmax (0, card.getWidth() - 2 * welcomeSideInset), area.getHeight() };
     }
 } // namespace
 
@@ -172,7 +172,7 @@ juce::Rectangle<int> WelcomeDialog::getCardBounds() const
     const auto availableWidth = juce::jmax (0, getWidth() - 24);
     const auto availableHeight = juce::jmax (0, getHeight() - 8);
     const auto width = juce::jmin (540, availableWidth);
-    const auto textWidth = juce::jmax (1, width - 2 * sideInset);
+    const auto textWidth = juce::jmax (1, width - 2 * welcomeSideInset);
 
     const auto wanted = juce::jmax (18, measureText (description, textWidth))
                         + measureText (TelemetryClient::consentText(), textWidth) + 151;

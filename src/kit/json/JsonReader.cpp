@@ -619,4 +619,10 @@ juce::var JsonReader::parseCutOff (const juce::String& text, int maxDepth)
     }
 }
 
+juce::String JsonReader::stringProperty (const juce::var& object, const char* key)
+{
+    const auto& value = object.getProperty (key, {});
+    return value.isString() ? value.toString() : juce::String();
+}
+
 } // namespace velmar

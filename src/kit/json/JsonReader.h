@@ -47,6 +47,9 @@ struct JsonReader
     // the cut. A syntax error anywhere before the cut still gives void, as does a top-level
     // array that was cut.
     static juce::var parseCutOff (const juce::String& text, int maxDepth = defaultMaxDepth);
+
+    // A string property of an object; empty when it is missing or holds no string.
+    static juce::String stringProperty (const juce::var& object, const char* key);
 };
 
 } // namespace velmar

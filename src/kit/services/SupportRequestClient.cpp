@@ -8,7 +8,7 @@ namespace velmar
 
 namespace
 {
-    constexpr int maxResponseBytes = 64 * 1024;
+    constexpr int maxSupportResponseBytes = 64 * 1024;
 
     const char* const couldNotReachText = "Could not reach VELMAR support. Check your connection and try again.";
 
@@ -189,7 +189,7 @@ void SupportRequestClient::run()
     httpRequest.body = buildRequestBody (request);
     httpRequest.extraHeaders = "Accept: application/json\r\nContent-Type: application/json\r\nX-Velmar-Client: plugin-support/1\r\n";
     httpRequest.connectionTimeoutMs = config.timeoutMs;
-    httpRequest.maxResponseBytes = maxResponseBytes;
+    httpRequest.maxResponseBytes = maxSupportResponseBytes;
 
     const auto response = http.perform (httpRequest);
 

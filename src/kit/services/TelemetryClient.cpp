@@ -1,5 +1,6 @@
 #include "kit/services/TelemetryClient.h"
 
+#include "kit/json/JsonReader.h"
 #include "kit/json/JsonWriter.h"
 
 #include "kit/services/ServiceAddresses.h"
@@ -11,13 +12,7 @@ namespace velmar
 namespace
 {
     const char* const stateSection = "telemetry";
-    constexpr int maxResponseBytes = 64 * 1024;
-
-    juce::String stringProperty (const juce::var& object, const char* key)
-    {
-        const auto& value = object.getProperty (key, {});
-        return value.isString() ? value.toString() : juce::String();
-    }
+    constexpr int maxTelemetryResponseBytes = 64 * 1024;
 
     juce::String currentTimeStamp()
     {
@@ -94,15 +89,15 @@ juce::String TelemetryClient::osMajorVersionFrom (const juce::String& operatingS
 TelemetryClient::State TelemetryClient::stateFromSection (const juce::var& section)
 {
     State state;
-    state.installId = stringProperty (section, "install_id");
-    state.firstSeenAtUtc = stringProperty (section, "first_seen_at_utc");
+    state.installId = JsonReader::stringProperty (section, "install_id");
+    state.firstSeenAtUtc = JsonReader::stringProperty (section, "first_seen_at_utc");
     // Consent is only ever the boolean true that setEnabled writes; a text or a number that
     // merely converts to true (the framework reads "yes" as true) is not consent.
     const auto& enabled = section.getProperty ("telemetry_enabled", false);
     state.telemetryEnabled = enabled.isBool() && (bool) enabled;
-    state.consentVersion = stringProperty (section, "consent_version");
-    state.welcomeVersion = stringProperty (section, "welcome_version");
-    state.lastPingDate = stringProperty (section, "last_ping_date");
+    state.consentVersion = JsonReader::stringProperty (section, "consent_version");
+    state.welcomeVersion = JsonReader::stringProperty (section, "welcome_version");
+    state.lastPingDate = JsonReader::stringProperty (section, "last_ping_date");
     state.lastPingDatesByHost = section.getProperty ("last_ping_dates_by_host", {});
     return state;
 }
@@ -399,7 +394,7 @@ bool TelemetryClient::postHeartbeat (const juce::String& body)
     request.body = body;
     request.extraHeaders = "Accept: application/json\r\nContent-Type: application/json\r\n";
     request.connectionTimeoutMs = config.timeoutMs;
-    request.maxResponseBytes = maxResponseBytes;
+    request.maxResponseBytes = maxTelemetryResponseBytes;
 
     const auto response = http.perform (request);
     return response.opened && ! response.cancelled && response.hasSuccessStatus();

@@ -13,12 +13,6 @@ namespace
     constexpr int feedTimeoutMs = 10000;
     constexpr int maxFeedBytes = 256 * 1024;
 
-    juce::String stringProperty (const juce::var& object, const char* key)
-    {
-        const auto& value = object.getProperty (key, {});
-        return value.isString() ? value.toString() : juce::String();
-    }
-
     // The host of an address: after the scheme's "//", before the path, without user
     // information and port; an IPv6 literal loses its brackets ("[::1]" -> "::1").
     juce::String hostOf (const juce::String& url)
@@ -42,7 +36,7 @@ namespace
     // no download link at all: announcing an update whose button does nothing helps nobody.
     juce::String downloadLinkFrom (const juce::var& object)
     {
-        const auto link = stringProperty (object, "download_url");
+        const auto link = JsonReader::stringProperty (object, "download_url");
         return isOpenableWebAddress (link) ? link : juce::String();
     }
 
@@ -175,10 +169,10 @@ bool UpdateChecker::loadCachedResult()
         return false;
 
     Result fromCache;
-    fromCache.latestVersion = stringProperty (cached, "latest_version");
+    fromCache.latestVersion = JsonReader::stringProperty (cached, "latest_version");
     fromCache.downloadUrl = downloadLinkFrom (cached);
-    fromCache.releaseNotesUrl = stringProperty (cached, "release_notes_url");
-    const auto checkedAt = stringProperty (cached, "last_checked_utc");
+    fromCache.releaseNotesUrl = JsonReader::stringProperty (cached, "release_notes_url");
+    const auto checkedAt = JsonReader::stringProperty (cached, "last_checked_utc");
 
     if (compareVersions (fromCache.latestVersion, config.currentVersion) > 0 && fromCache.downloadUrl.isNotEmpty())
     {
@@ -230,9 +224,9 @@ void UpdateChecker::run()
     }
 
     Result fresh;
-    fresh.latestVersion = stringProperty (feed, "latest_version");
+    fresh.latestVersion = JsonReader::stringProperty (feed, "latest_version");
     fresh.downloadUrl = downloadLinkFrom (feed);
-    fresh.releaseNotesUrl = stringProperty (feed, "release_notes_url");
+    fresh.releaseNotesUrl = JsonReader::stringProperty (feed, "release_notes_url");
     fresh.status = (compareVersions (fresh.latestVersion, config.currentVersion) >= 1 && fresh.downloadUrl.isNotEmpty())
                        ? updateAvailable : upToDate;
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-juce::Component* currentMenu() { return juce::Component::getCurrentlyModalComponent(); }
+juce::Component* modalMenu() { return juce::Component::getCurrentlyModalComponent(); }
 
 int countPixels (const juce::Image& image, juce::Colour colour)
 {
@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpUntil ([] { return currentMenu() == nullptr; });
+        pumpUntil ([] { return modalMenu() == nullptr; });
         if (editor != nullptr)
             editor->removeFromDesktop();
         EditorTest::TearDown();
@@ -97,8 +97,8 @@ TEST_F (MenuLookDisplayTest, EveryMenuOfTheWindowIsDrawnInTheWindowsLook)
         }
 
         c.open();
-        ASSERT_TRUE (pumpUntil ([] { return currentMenu() != nullptr; }, 5000));
-        auto* menu = currentMenu();
+        ASSERT_TRUE (pumpUntil ([] { return modalMenu() != nullptr; }, 5000));
+        auto* menu = modalMenu();
 
         auto& look = menu->getLookAndFeel();
         EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), Palette::mantle);
@@ -115,7 +115,7 @@ TEST_F (MenuLookDisplayTest, EveryMenuOfTheWindowIsDrawnInTheWindowsLook)
         EXPECT_GT (countPixels (highlighted, Palette::surface1), highlighted.getWidth() * 4);
 
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (pumpUntil ([] { return currentMenu() == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([] { return modalMenu() == nullptr; }, 5000));
     }
 }
 
@@ -139,10 +139,10 @@ TEST_F (MenuLookDisplayTest, AMenuOpenWhenTheWindowClosesClosesWithIt)
             editor->mouseDown (MouseTest::eventFor (*probe->find ("tile Bass"), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
         else
             dynamic_cast<juce::ComboBox&> (*probe->find ("key combo")).showPopup();
-        ASSERT_TRUE (pumpUntil ([] { return currentMenu() != nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([] { return modalMenu() != nullptr; }, 5000));
 
         closeEditor();
-        EXPECT_EQ (currentMenu(), nullptr);
+        EXPECT_EQ (modalMenu(), nullptr);
         pumpUntil ([] { return false; }, 100);
     }
 }

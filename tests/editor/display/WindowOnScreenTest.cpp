@@ -10,7 +10,7 @@
 namespace
 {
 // Runs a command to its end while this process keeps serving its own window's messages.
-juce::String runWhilePumping (const juce::StringArray& command, int timeoutMs = 10000)
+juce::String runToEnd (const juce::StringArray& command, int timeoutMs = 10000)
 {
     corvessa::test::OtherProgram process (command, true);
     if (! process.started())
@@ -23,7 +23,7 @@ juce::String xdotool (const juce::StringArray& arguments)
 {
     juce::StringArray command { "xdotool" };
     command.addArray (arguments);
-    return runWhilePumping (command);
+    return runToEnd (command);
 }
 
 void clickAt (juce::Point<int> screenPosition)
@@ -51,7 +51,7 @@ juce::Image screenshot (const juce::String& name)
 {
     const auto file = corvessa::test::getScreenshotFolder().getChildFile (name + ".png");
     file.deleteFile();
-    runWhilePumping ({ "import", "-window", "root", file.getFullPathName() });
+    runToEnd ({ "import", "-window", "root", file.getFullPathName() });
     return juce::ImageFileFormat::loadFrom (file);
 }
 

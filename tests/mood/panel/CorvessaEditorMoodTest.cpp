@@ -18,7 +18,7 @@
 
 namespace
 {
-using Access = MoodGeneratorComponentTestAccess;
+using PanelAccess = MoodGeneratorComponentTestAccess;
 
 // What the panel shows, or what a state holds, of the mood settings.
 struct MoodSettings
@@ -242,7 +242,7 @@ TEST_F (MoodWindowTest, Generate5FillsTheSongAndClosesThePanel)
     probe->toggleMoodPanel();
     ASSERT_TRUE (panel().isVisible());
 
-    Access::generateButton (panel()).onClick();
+    PanelAccess::generateButton (panel()).onClick();
 
     const auto sections = processor->getSections();
     ASSERT_GE (sections.size(), 1u);
@@ -275,7 +275,7 @@ TEST_F (MoodWindowTest, TheMoodButtonShowsAndHidesThePanelAndItsCloseHidesIt)
     EXPECT_FALSE (probe->scrim().isVisible());
 
     clickMoodButton();
-    Access::closeButton (panel()).onClick();
+    PanelAccess::closeButton (panel()).onClick();
     EXPECT_FALSE (panel().isVisible());
     EXPECT_FALSE (processor->getMoodVisible());
     EXPECT_FALSE (probe->scrim().isVisible());
@@ -311,17 +311,17 @@ TEST_F (MoodWindowTest, EveryChangeInThePanelIsStoredAndTravelsWithTheStateChunk
     };
 
     const std::pair<const char*, std::function<void (MoodGeneratorComponent&)>> steps[] = {
-        { "mood Noir", [] (MoodGeneratorComponent& p) { Access::moodCombo (p).setSelectedId (15, juce::sendNotificationSync); } },
-        { "key D#", [] (MoodGeneratorComponent& p) { Access::keyCombo (p).setSelectedId (4, juce::sendNotificationSync); } },
-        { "bars typed", [] (MoodGeneratorComponent& p) { Access::barsCombo (p).setText ("20", juce::sendNotificationSync); } },
-        { "Fifth of Fifth", [&] (MoodGeneratorComponent& p) { click (Access::fifthOfFifth (p)); } },
-        { "Tritone Sub", [&] (MoodGeneratorComponent& p) { click (Access::tritoneSub (p)); } },
-        { "Chromatic Mediant", [&] (MoodGeneratorComponent& p) { click (Access::chromaticMediant (p)); } },
-        { "Slash Chords", [&] (MoodGeneratorComponent& p) { click (Access::slashChords (p)); } },
+        { "mood Noir", [] (MoodGeneratorComponent& p) { PanelAccess::moodCombo (p).setSelectedId (15, juce::sendNotificationSync); } },
+        { "key D#", [] (MoodGeneratorComponent& p) { PanelAccess::keyCombo (p).setSelectedId (4, juce::sendNotificationSync); } },
+        { "bars typed", [] (MoodGeneratorComponent& p) { PanelAccess::barsCombo (p).setText ("20", juce::sendNotificationSync); } },
+        { "Fifth of Fifth", [&] (MoodGeneratorComponent& p) { click (PanelAccess::fifthOfFifth (p)); } },
+        { "Tritone Sub", [&] (MoodGeneratorComponent& p) { click (PanelAccess::tritoneSub (p)); } },
+        { "Chromatic Mediant", [&] (MoodGeneratorComponent& p) { click (PanelAccess::chromaticMediant (p)); } },
+        { "Slash Chords", [&] (MoodGeneratorComponent& p) { click (PanelAccess::slashChords (p)); } },
         { "a key in the table", [] (MoodGeneratorComponent& p)
           {
               layOutAndPaint (p);
-              viewtest::press (p, Access::keyArea (p, "Glass", "F#").getCentre().toFloat());
+              viewtest::press (p, PanelAccess::keyArea (p, "Glass", "F#").getCentre().toFloat());
           } },
     };
 
@@ -390,7 +390,7 @@ TEST_F (MoodWindowTest, AStateLoadedWhileTheWindowIsOpenShowsAllItsMoodSettings)
 
         // The next change in the panel keeps what the project brought.
         const int otherKey = c.loaded.key % 12 + 1;
-        Access::keyCombo (panel()).setSelectedId (otherKey, juce::sendNotificationSync);
+        PanelAccess::keyCombo (panel()).setSelectedId (otherKey, juce::sendNotificationSync);
         expected.key = otherKey;
         EXPECT_EQ (storedIn (*processor), expected) << c.name;
     }
@@ -418,7 +418,7 @@ TEST_F (MoodWindowTest, PicturesOfTheWindowWithTheMoodPanelOpenAndAfterGeneratin
     EXPECT_TRUE (corvessa::test::hasInk (image, { panelArea.getRight() - 195, panelArea.getY() + 14, 90, 28 }, juce::Colour (0xff1e1e2e)));
 
     // After "Generate 5" the panel is gone and the window shows the new song, its first section selected.
-    Access::generateButton (panel()).onClick();
+    PanelAccess::generateButton (panel()).onClick();
     waitForCompile();
     probe->tick();
     probe->layout();
@@ -468,7 +468,7 @@ TEST_F (MoodWindowTest, ChordSuggestionsFollowTheMoodChosenInThePanel)
     std::map<juce::String, std::vector<juce::String>> shown;
     for (const juce::String mood : { "Space", "Forest", "Meadow" })
     {
-        Access::moodCombo (panel()).setText (mood, juce::sendNotificationSync);
+        PanelAccess::moodCombo (panel()).setText (mood, juce::sendNotificationSync);
         ASSERT_EQ (panel().getMoodName(), mood);
 
         for (const auto& entry : entries)

@@ -11,7 +11,7 @@
 
 namespace
 {
-using Access = MoodGeneratorComponentTestAccess;
+using PanelAccess = MoodGeneratorComponentTestAccess;
 
 class MoodPanelTest : public ::testing::Test
 {
@@ -66,7 +66,7 @@ TEST_F (MoodPanelTest, MoodListHasTwoSeparatorsThatTheIdsCount)
         { "Velvet", 14 }, { "Noir", 15 }, { "Rust", 16 }, { "Glass", 17 }, { "Ember", 18 },
     };
 
-    const auto entries = entriesOf (Access::moodCombo (panel));
+    const auto entries = entriesOf (PanelAccess::moodCombo (panel));
     ASSERT_EQ (entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -75,15 +75,15 @@ TEST_F (MoodPanelTest, MoodListHasTwoSeparatorsThatTheIdsCount)
     }
 
     // Selecting a mood by name gives the id a stored state keeps.
-    Access::moodCombo (panel).setText ("Tribal", juce::dontSendNotification);
+    PanelAccess::moodCombo (panel).setText ("Tribal", juce::dontSendNotification);
     EXPECT_EQ (panel.getMoodId(), 8);
-    Access::moodCombo (panel).setText ("Ember", juce::dontSendNotification);
+    PanelAccess::moodCombo (panel).setText ("Ember", juce::dontSendNotification);
     EXPECT_EQ (panel.getMoodId(), 18);
 }
 
 TEST_F (MoodPanelTest, KeyAndBarsListsAndTheFreshState)
 {
-    const auto keys = entriesOf (Access::keyCombo (panel));
+    const auto keys = entriesOf (PanelAccess::keyCombo (panel));
     const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     ASSERT_EQ (keys.size(), 12u);
     for (int i = 0; i < 12; ++i)
@@ -92,7 +92,7 @@ TEST_F (MoodPanelTest, KeyAndBarsListsAndTheFreshState)
         EXPECT_EQ (keys[(size_t) i].id, i + 1);
     }
 
-    const auto bars = entriesOf (Access::barsCombo (panel));
+    const auto bars = entriesOf (PanelAccess::barsCombo (panel));
     const juce::StringArray barTexts { "4", "8", "12", "16", "24", "32", "48", "64" };
     ASSERT_EQ (bars.size(), 8u);
     for (int i = 0; i < 8; ++i)
@@ -100,22 +100,22 @@ TEST_F (MoodPanelTest, KeyAndBarsListsAndTheFreshState)
         EXPECT_EQ (bars[(size_t) i].text, barTexts[i]);
         EXPECT_EQ (bars[(size_t) i].id, i + 1);
     }
-    EXPECT_TRUE (Access::barsCombo (panel).isTextEditable());
+    EXPECT_TRUE (PanelAccess::barsCombo (panel).isTextEditable());
 
     // A fresh panel: Space in C with Space's 32 bars; only "Slash Chords" on.
     EXPECT_EQ (panel.getMoodId(), 1);
     EXPECT_EQ (panel.getMoodName(), "Space");
     EXPECT_EQ (panel.getKeyId(), 1);
     EXPECT_EQ (panel.getBars(), 32);
-    EXPECT_EQ (Access::barsCombo (panel).getSelectedId(), 6);
+    EXPECT_EQ (PanelAccess::barsCombo (panel).getSelectedId(), 6);
     EXPECT_FALSE (panel.isFifthOfFifthEnabled());
     EXPECT_FALSE (panel.isTritoneSubEnabled());
     EXPECT_FALSE (panel.isChromaticMediantEnabled());
     EXPECT_TRUE (panel.isSlashChordsEnabled());
 
     MoodGenerator generator { 1u };
-    EXPECT_EQ (Access::description (panel).getText(), generator.getMoodDescription ("Space"));
-    EXPECT_TRUE (Access::description (panel).getText().isNotEmpty());
+    EXPECT_EQ (PanelAccess::description (panel).getText(), generator.getMoodDescription ("Space"));
+    EXPECT_TRUE (PanelAccess::description (panel).getText().isNotEmpty());
     EXPECT_EQ (MoodGeneratorComponent::getPreferredHeight(), 672);
 }
 
@@ -149,8 +149,8 @@ TEST_F (MoodPanelTest, SetBarsSelectsAnItemOrWritesTheNumber)
     for (const auto& c : cases)
     {
         panel.setBars (c.bars);
-        EXPECT_EQ (Access::barsCombo (panel).getSelectedId(), c.selectedId) << c.bars;
-        EXPECT_EQ (Access::barsCombo (panel).getText(), c.text) << c.bars;
+        EXPECT_EQ (PanelAccess::barsCombo (panel).getSelectedId(), c.selectedId) << c.bars;
+        EXPECT_EQ (PanelAccess::barsCombo (panel).getText(), c.text) << c.bars;
         EXPECT_EQ (panel.getBars(), c.bars);
     }
 
@@ -187,38 +187,38 @@ TEST_F (MoodPanelTest, EveryMoodChangeResetsTheBarsToTheMoodsDefault)
         panel.setMoodId (c.id);
         EXPECT_EQ (panel.getMoodName(), c.mood);
         EXPECT_EQ (panel.getBars(), c.bars) << c.mood;
-        EXPECT_EQ (Access::description (panel).getText(), generator.getMoodDescription (c.mood));
+        EXPECT_EQ (PanelAccess::description (panel).getText(), generator.getMoodDescription (c.mood));
     }
 
     // An id without an item (a separator's) leaves no mood: no description, 16 bars.
     panel.setMoodId (7);
     EXPECT_EQ (panel.getMoodName(), "");
     EXPECT_EQ (panel.getBars(), 16);
-    EXPECT_EQ (Access::description (panel).getText(), "");
+    EXPECT_EQ (PanelAccess::description (panel).getText(), "");
     EXPECT_EQ (settingsChanges, 0);
 
     // A change through the combo, as the user makes it, reports once.
     panel.setBars (7);
-    Access::moodCombo (panel).setSelectedId (12, juce::sendNotificationSync);
+    PanelAccess::moodCombo (panel).setSelectedId (12, juce::sendNotificationSync);
     EXPECT_EQ (panel.getBars(), 24);
     EXPECT_EQ (settingsChanges, 1);
 }
 
 TEST_F (MoodPanelTest, UserChangesOfKeyBarsAndSwitchesReport)
 {
-    Access::keyCombo (panel).setSelectedId (8, juce::sendNotificationSync);
+    PanelAccess::keyCombo (panel).setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (settingsChanges, 1);
     EXPECT_EQ (panel.getKeyId(), 8);
 
     // A typed bar count: the field keeps the text, generation reads it clamped.
-    Access::barsCombo (panel).setText ("500", juce::sendNotificationSync);
+    PanelAccess::barsCombo (panel).setText ("500", juce::sendNotificationSync);
     EXPECT_EQ (settingsChanges, 2);
     EXPECT_EQ (panel.getBars(), 128);
     EXPECT_EQ (panel.getMoodId(), 1);
 
     int expected = settingsChanges;
-    for (auto* button : { &Access::fifthOfFifth (panel), &Access::tritoneSub (panel),
-                          &Access::chromaticMediant (panel), &Access::slashChords (panel) })
+    for (auto* button : { &PanelAccess::fifthOfFifth (panel), &PanelAccess::tritoneSub (panel),
+                          &PanelAccess::chromaticMediant (panel), &PanelAccess::slashChords (panel) })
     {
         const auto before = button->getToggleState();
         button->triggerClick();
@@ -285,7 +285,7 @@ TEST_F (MoodPanelTest, GenerationReadsTheBarsFieldAsTyped)
 
     for (const auto& c : cases)
     {
-        Access::barsCombo (panel).setText (c.text, juce::dontSendNotification);
+        PanelAccess::barsCombo (panel).setText (c.text, juce::dontSendNotification);
         std::vector<SectionMode::SectionData> received;
         panel.onGenerate = [&] (const std::vector<SectionMode::SectionData>& sections) { received = sections; };
         panel.generateFiveSections();
@@ -306,11 +306,11 @@ TEST_F (MoodPanelTest, ButtonsRunGenerateAndClose)
     };
     panel.onClose = [&] { ++closed; };
 
-    Access::closeButton (panel).triggerClick();
+    PanelAccess::closeButton (panel).triggerClick();
     ASSERT_TRUE (corvessa::test::pumpMessagesUntil ([&] { return closed == 1; }, 2000));
     EXPECT_EQ (generated, 0);
 
-    Access::generateButton (panel).triggerClick();
+    PanelAccess::generateButton (panel).triggerClick();
     ASSERT_TRUE (corvessa::test::pumpMessagesUntil ([&] { return closed == 2; }, 2000));
     EXPECT_EQ (generated, 1);
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-using Access = MoodGeneratorComponentTestAccess;
+using PanelAccess = MoodGeneratorComponentTestAccess;
 using LookAndFeel = MoodGeneratorComponent::HarmonicOptionButtonLookAndFeel;
 using namespace viewtest;
 
@@ -55,13 +55,13 @@ TEST_F (MoodPanelLookTest, PanelCardHeaderTableAndSwitches)
 
 TEST_F (MoodPanelLookTest, HoveredRowIsBandedLighterThanTheSelected)
 {
-    move (panel, { 60.0f, (float) Access::rowArea (panel, "Fog").getCentreY() });
+    move (panel, { 60.0f, (float) PanelAccess::rowArea (panel, "Fog").getCentreY() });
     const auto image = corvessa::test::writeSnapshot (panel, "mood-panel-hover-fog");
 
-    const auto fogY = Access::rowArea (panel, "Fog").getY() + 2;
+    const auto fogY = PanelAccess::rowArea (panel, "Fog").getY() + 2;
     EXPECT_TRUE (near (at (image, 22, fogY), over (Palette::mantle, Palette::surface1, 0.42f)));
     EXPECT_TRUE (near (at (image, 22, 250), over (Palette::mantle, Palette::surface1, 0.54f)));
-    EXPECT_TRUE (near (at (image, 22, Access::rowArea (panel, "Smoke").getY() + 2), Palette::mantle));
+    EXPECT_TRUE (near (at (image, 22, PanelAccess::rowArea (panel, "Smoke").getY() + 2), Palette::mantle));
 }
 
 TEST (HarmonicOptionLook, FillOutlineAndIndicatorForEveryState)

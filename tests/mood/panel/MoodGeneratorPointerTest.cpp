@@ -8,7 +8,7 @@
 
 namespace
 {
-using Access = MoodGeneratorComponentTestAccess;
+using PanelAccess = MoodGeneratorComponentTestAccess;
 using namespace viewtest;
 
 class MoodPanelPointerTest : public ::testing::Test
@@ -25,19 +25,19 @@ protected:
         layOutAndPaint (panel);
     }
 
-    juce::String description() { return Access::description (panel).getText(); }
+    juce::String description() { return PanelAccess::description (panel).getText(); }
 
     juce::Point<float> centreOfRow (const juce::String& mood)
     {
         // Left in the row, clear of the keys column.
-        const auto area = Access::rowArea (panel, mood);
+        const auto area = PanelAccess::rowArea (panel, mood);
         EXPECT_FALSE (area.isEmpty()) << mood;
         return { (float) area.getX() + 30.0f, (float) area.getCentreY() };
     }
 
     juce::Point<float> centreOfKey (const juce::String& mood, const juce::String& key)
     {
-        const auto area = Access::keyArea (panel, mood, key);
+        const auto area = PanelAccess::keyArea (panel, mood, key);
         EXPECT_FALSE (area.isEmpty()) << mood << " " << key;
         return area.getCentre().toFloat();
     }
@@ -45,23 +45,23 @@ protected:
 
 TEST_F (MoodPanelPointerTest, PaintLeavesOneTargetPerRowAndKey)
 {
-    EXPECT_EQ (Access::rowTargetCount (panel), 16u);
-    EXPECT_EQ (Access::keyTargetCount (panel), 64u);
+    EXPECT_EQ (PanelAccess::rowTargetCount (panel), 16u);
+    EXPECT_EQ (PanelAccess::keyTargetCount (panel), 64u);
 
     // Row bands of the three groups, in the panel's coordinates: (21, y - 1, W - 42, 20).
-    EXPECT_EQ (Access::rowArea (panel, "Space"), juce::Rectangle<int> (21, 243, 438, 20));
-    EXPECT_EQ (Access::rowArea (panel, "Aurora"), juce::Rectangle<int> (21, 343, 438, 20));
-    EXPECT_EQ (Access::rowArea (panel, "Tribal"), juce::Rectangle<int> (21, 405, 438, 20));
-    EXPECT_EQ (Access::rowArea (panel, "Velvet"), juce::Rectangle<int> (21, 547, 438, 20));
-    EXPECT_EQ (Access::rowArea (panel, "Ember"), juce::Rectangle<int> (21, 627, 438, 20));
-    EXPECT_LE (Access::rowArea (panel, "Ember").getBottom(), MoodGeneratorComponent::getPreferredHeight());
+    EXPECT_EQ (PanelAccess::rowArea (panel, "Space"), juce::Rectangle<int> (21, 243, 438, 20));
+    EXPECT_EQ (PanelAccess::rowArea (panel, "Aurora"), juce::Rectangle<int> (21, 343, 438, 20));
+    EXPECT_EQ (PanelAccess::rowArea (panel, "Tribal"), juce::Rectangle<int> (21, 405, 438, 20));
+    EXPECT_EQ (PanelAccess::rowArea (panel, "Velvet"), juce::Rectangle<int> (21, 547, 438, 20));
+    EXPECT_EQ (PanelAccess::rowArea (panel, "Ember"), juce::Rectangle<int> (21, 627, 438, 20));
+    EXPECT_LE (PanelAccess::rowArea (panel, "Ember").getBottom(), MoodGeneratorComponent::getPreferredHeight());
 
     // Keys run left to right from the keys column, two pixels of slack on either side.
-    const auto first = Access::keyArea (panel, "Water", "A#");
-    const auto second = Access::keyArea (panel, "Water", "D#");
-    const auto last = Access::keyArea (panel, "Water", "C");
+    const auto first = PanelAccess::keyArea (panel, "Water", "A#");
+    const auto second = PanelAccess::keyArea (panel, "Water", "D#");
+    const auto last = PanelAccess::keyArea (panel, "Water", "C");
     EXPECT_EQ (first.getX(), 333);
-    EXPECT_EQ (first.getY(), Access::rowArea (panel, "Water").getY());
+    EXPECT_EQ (first.getY(), PanelAccess::rowArea (panel, "Water").getY());
     EXPECT_EQ (first.getHeight(), 20);
     EXPECT_GT (second.getX(), first.getRight() - 4);   // past the key and its separator
     EXPECT_GT (last.getX(), second.getX());
@@ -130,7 +130,7 @@ TEST_F (MoodPanelPointerTest, EventsFromTheSwitchesNeverHitTheTable)
 {
     // The panel listens to its switches; their presses and moves arrive in the switch's own
     // coordinates and must not be read as table positions.
-    auto& toggle = Access::tritoneSub (panel);
+    auto& toggle = PanelAccess::tritoneSub (panel);
     const auto spot = centreOfRow ("Rust");
     panel.mouseMove (mouseAt (toggle, spot));
     panel.mouseDown (mouseAt (toggle, spot, leftButton));
@@ -149,10 +149,10 @@ TEST_F (MoodPanelPointerTest, SwitchesShowTheirHintsWhileHovered)
         juce::TextButton& button;
         juce::String hint;
     } cases[] = {
-        { Access::fifthOfFifth (panel), "Fifth of Fifth: Creates an exciting 'lift' - the classic jazz/pop surprise. Guaranteed when enabled." },
-        { Access::tritoneSub (panel), "Tritone Sub: Smooth jazz tension through shared tendency tones. Guaranteed when enabled." },
-        { Access::chromaticMediant (panel), "Chromatic Mediant: Cinematic color shift, jumping by thirds. Guaranteed when enabled." },
-        { Access::slashChords (panel), "Slash Chords: Pedal Tone - tonic drone beneath Lydian harmony." },
+        { PanelAccess::fifthOfFifth (panel), "Fifth of Fifth: Creates an exciting 'lift' - the classic jazz/pop surprise. Guaranteed when enabled." },
+        { PanelAccess::tritoneSub (panel), "Tritone Sub: Smooth jazz tension through shared tendency tones. Guaranteed when enabled." },
+        { PanelAccess::chromaticMediant (panel), "Chromatic Mediant: Cinematic color shift, jumping by thirds. Guaranteed when enabled." },
+        { PanelAccess::slashChords (panel), "Slash Chords: Pedal Tone - tonic drone beneath Lydian harmony." },
     };
 
     for (const auto& c : cases)
@@ -165,13 +165,13 @@ TEST_F (MoodPanelPointerTest, SwitchesShowTheirHintsWhileHovered)
 
     // The slash hint follows the selected mood; without one it is the general text.
     panel.setMoodId (15);
-    panel.mouseEnter (mouseAt (Access::slashChords (panel), { 5.0f, 5.0f }));
+    panel.mouseEnter (mouseAt (PanelAccess::slashChords (panel), { 5.0f, 5.0f }));
     EXPECT_EQ (description(), "Slash Chords: Chromatic Drift - slow bass descent for Ostrev-esque atmosphere.");
 
     panel.setMoodId (13);
-    panel.mouseEnter (mouseAt (Access::slashChords (panel), { 5.0f, 5.0f }));
+    panel.mouseEnter (mouseAt (PanelAccess::slashChords (panel), { 5.0f, 5.0f }));
     EXPECT_EQ (description(), "Slash Chords: Uses a different bass note under the chord for deeper voice separation.");
-    panel.mouseExit (mouseAt (Access::slashChords (panel), { -5.0f, -5.0f }));
+    panel.mouseExit (mouseAt (PanelAccess::slashChords (panel), { -5.0f, -5.0f }));
     EXPECT_EQ (description(), "");
 }
 } // namespace
