@@ -85,11 +85,6 @@ TEST (FileDragDisplay, DISABLED_DropTargetProcess)
 
 TEST (FileDragDisplay, ADragFromAWindowReachesItsEndAndDeliversTheExactPath)
 {
-   #if defined (__SANITIZE_ADDRESS__)
-    // The sanitizer build is also built with -fsanitize=undefined and stops at the first report.
-    GTEST_SKIP() << "the framework's drag cursor (its GIF decoder) indexes out of bounds at every native drag";
-   #endif
-
     juce::ScopedJuceInitialiser_GUI gui;
     cliptest::TemporaryFolder folder;
     cliptest::ScopedEnvironment traceOn ("VELMAR_MIDI_DRAG_TRACE", "1");
@@ -132,7 +127,13 @@ TEST (FileDragDisplay, ADragFromAWindowReachesItsEndAndDeliversTheExactPath)
     EXPECT_EQ (source.ends, 1);
     EXPECT_EQ (folder.root.getChildFile ("dropped.txt").loadFileAsString(), source.file.getFullPathName());
 
-    const auto lines = juce::StringArray::fromLines (trace.trim());
+    // A Debug build of the framework also logs the X errors of its own drag code here; only the
+    // trace is ours to check.
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (trace.trim()))
+        if (line.startsWith ("[Velmar MIDI drag]"))
+            lines.add (line);
+
     const juce::String context = "[Velmar MIDI drag] Corvessa 1.3.4 All gesture=1: ";
     ASSERT_EQ (lines.size(), 4) << trace;
     EXPECT_TRUE (lines[0].startsWith (context + "build=")) << lines[0];
