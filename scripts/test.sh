@@ -118,10 +118,19 @@ for fuzzer in build/test-fuzz/fuzz/fuzz_*; do
     work=build/test-fuzz/work/$name
     rm -rf "$work"
     mkdir -p "$work"
-    if ! "$fuzzer" -max_total_time=5 -max_len=4096 -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$work/" \
-            "$work" "fuzz/corpus/$name" > "$work.log" 2>&1; then
+    # libFuzzer bounds each input (-timeout) but not the process's exit, where the leak check
+    # runs beside the processor's threads: a run that has not ended long after its 5 s fails
+    # here instead of holding CI until its own limit.
+    status=0
+    timeout --kill-after=10 300 "$fuzzer" -max_total_time=5 -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+        -artifact_prefix="$work/" "$work" "fuzz/corpus/$name" > "$work.log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
         tail -n 60 "$work.log"
-        echo "fuzz target $name failed; the input is in $work" >&2
+        if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+            echo "fuzz target $name did not end within 300 s (see $work.log)" >&2
+        else
+            echo "fuzz target $name failed; the input is in $work" >&2
+        fi
         exit 1
     fi
     echo "fuzz_$name: $(grep -o 'Done [0-9]* runs' "$work.log")"
