@@ -155,7 +155,6 @@ bool isInWindow (int note, int low, int span)
     return note >= low && note < low + width;
 }
 
-
 NoteList normaliseNotes (NoteList notes)
 {
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (int n) { return ! isMidiNote (n); }), notes.end());

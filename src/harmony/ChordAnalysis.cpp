@@ -2,17 +2,13 @@
 
 #include "harmony/ChordPattern.h"
 #include "harmony/ChordVocabulary.h"
+#include "harmony/VoicingSearch.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace
 {
-int intervalPitchClass (long long interval)
-{
-    return (int) (((interval % 12) + 12) % 12);
-}
-
 void sortUnique (std::vector<int>& values)
 {
     std::sort (values.begin(), values.end());
@@ -26,7 +22,7 @@ int compoundColorTone (int interval)
     if (interval >= 12)
         return interval;
 
-    switch (intervalPitchClass (interval))
+    switch (positivePitchClass (interval))
     {
         case 1: return 13;
         case 2: return 14;
@@ -102,13 +98,13 @@ ChordAnalysis ProgressionCompiler::analyseChord (const ChordEvent& event, int oc
     if (event.bass.isEmpty() && parsed.bass.isEmpty())
     {
         const auto& iv = analysis.intervals;
-        const bool hasPerfectFifth = std::any_of (iv.begin(), iv.end(), [] (int i) { return intervalPitchClass (i) == 7; });
+        const bool hasPerfectFifth = std::any_of (iv.begin(), iv.end(), [] (int i) { return positivePitchClass (i) == 7; });
 
         if (! hasPerfectFifth)
         {
             for (auto i : iv)
             {
-                const auto p = intervalPitchClass (i);
+                const auto p = positivePitchClass (i);
                 if (p == 6 || p == 8)
                 {
                     analysis.fifthInterval = p;
@@ -129,7 +125,7 @@ ChordAnalysis ProgressionCompiler::analyseChord (const ChordEvent& event, int oc
     {
         bool color = false;
 
-        switch (intervalPitchClass (i))
+        switch (positivePitchClass (i))
         {
             case 1:
             case 2:
@@ -213,7 +209,7 @@ int ProgressionCompiler::getFifthInterval (const ChordEvent& event, int rootPitc
     if (event.bass.isNotEmpty())
         return 7;
 
-    auto relative = [rootPitchClass] (int note) { return intervalPitchClass ((long long) note - rootPitchClass); };
+    auto relative = [rootPitchClass] (int note) { return positivePitchClass ((long long) note - rootPitchClass); };
 
     for (auto n : event.voicing)
         if (relative (n) == 7)

@@ -1,21 +1,17 @@
 #include "harmony/ProgressionCompiler.h"
 
 #include "harmony/ChordVocabulary.h"
+#include "harmony/VoicingSearch.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace
 {
-int notePitchClass (long long note)
-{
-    return (int) (((note % 12) + 12) % 12);
-}
-
 bool hasPitchClassOffset (const std::vector<int>& offsets, int rootPitchClass, int pitchClass)
 {
     return std::any_of (offsets.begin(), offsets.end(),
-                        [&] (int t) { return notePitchClass ((long long) rootPitchClass + t) == pitchClass; });
+                        [&] (int t) { return positivePitchClass ((long long) rootPitchClass + t) == pitchClass; });
 }
 } // namespace
 
@@ -80,11 +76,11 @@ std::vector<int> ProgressionCompiler::renderLayerNotes (const ChordEvent& event,
 
         if (layer == bodyLayer)
         {
-            const auto fifthPc = notePitchClass ((long long) rootPc + analysis.fifthInterval);
+            const auto fifthPc = positivePitchClass ((long long) rootPc + analysis.fifthInterval);
 
             for (auto n : event.voicing)
             {
-                const auto pc = notePitchClass (n);
+                const auto pc = positivePitchClass (n);
 
                 if (! bodyAddRoot && pc == rootPc)
                     continue;
@@ -101,7 +97,7 @@ std::vector<int> ProgressionCompiler::renderLayerNotes (const ChordEvent& event,
         else
         {
             for (auto n : event.voicing)
-                if (hasPitchClassOffset (analysis.shimmerTones, rootPc, notePitchClass (n)))
+                if (hasPitchClassOffset (analysis.shimmerTones, rootPc, positivePitchClass (n)))
                     notes.push_back (n);
 
             if (notes.empty())

@@ -17,11 +17,6 @@ namespace
 constexpr double ticksPerBar = 512.0;
 constexpr double ticksPerQuarterNote = 128.0;
 
-bool isRootLetter (juce::juce_wchar c)
-{
-    return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
-}
-
 // The option tags in the order they are looked for; only the first kind found is taken out.
 struct OptionTag
 {
@@ -185,7 +180,7 @@ std::vector<ChordEvent> ProgressionCompiler::compileProgression (const juce::Str
             const auto slash = quality.lastIndexOfChar ('/');
             const auto after = quality.substring (slash + 1);
 
-            if (after.isNotEmpty() && isRootLetter (after[0]))
+            if (after.isNotEmpty() && isNoteLetter (after[0]))
             {
                 slashBass = after;
                 quality = quality.substring (0, slash);

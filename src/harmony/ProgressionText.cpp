@@ -72,11 +72,6 @@ const std::vector<std::pair<const char*, const char*>>& qualityAliases()
 
 [[maybe_unused]] const bool aliasesBuiltAtLoad = (qualityAliases(), true);
 
-bool isNoteLetter (juce::juce_wchar c)
-{
-    return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
-}
-
 bool isAccidental (juce::juce_wchar c)
 {
     return c == '#' || c == 'b';
@@ -165,6 +160,11 @@ juce::String takeOptionTag (juce::String& chordPart)
     }
 }
 } // namespace
+
+bool isNoteLetter (juce::juce_wchar c)
+{
+    return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
+}
 
 namespace
 {

@@ -29,6 +29,9 @@ struct ChordToken
 // through here first.
 juce::String withWellFormedUtf8 (const juce::String& text);
 
+// A chord root's or slash bass's letter: A to G in either case.
+bool isNoteLetter (juce::juce_wchar c);
+
 // The canonical spelling of a chord quality (e.g. "M7" -> "maj7", "min" -> "m", "Major" -> "").
 // Exact, case-sensitive, after trimming; a text that is no alias comes back trimmed.
 juce::String canonicalQuality (const juce::String& quality);

@@ -9,8 +9,8 @@
 // ascending and each once, or an empty list when no set is admissible (the caller then falls
 // back to a fixed voicing of its own).
 
-/** Pitch class 0..11 of a MIDI note; negative notes fold onto the same classes. */
-int positivePitchClass (int note);
+/** Pitch class 0..11 of a MIDI note or an interval; negative values fold onto the same classes. */
+int positivePitchClass (long long note);
 
 /** Piano voicing: up to five notes in a window of three octaves around the root. */
 std::vector<int> voicePianist (const std::vector<int>& chordTones, int rootPitchClass,

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-int positivePitchClass (int note)
+int positivePitchClass (long long note)
 {
-    return VoicingSearchFrame::pitchClassOf (note);
+    return (int) (((note % 12) + 12) % 12);
 }
 
 namespace VoicingSearchFrame
